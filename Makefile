@@ -1,0 +1,41 @@
+# x7r_ghost: build, test and demo entry points. Everything runs on a Debian 12 machine; the
+# first step of demo and test installs whatever is missing.
+BUILD      ?= build
+WINEPREFIX ?= $(CURDIR)/$(BUILD)/wine
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+export WINEPREFIX
+
+XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
+
+.PHONY: all deps build test demo bench fuzz screenshots clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: deps build
+	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure
+	@bash scripts/native-tests.sh
+
+demo: deps build
+	@bash scripts/demo.sh $(ARGS)
+
+bench: deps build
+	@bash scripts/bench.sh
+
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+screenshots: deps build
+	@bash scripts/screenshots.sh
+
+clean:
+	rm -rf $(BUILD) build-native

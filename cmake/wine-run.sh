@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for CTest. The program's output goes to a temporary file
+# that is printed after it ends: Wine's helper processes inherit the output pipe, and CTest
+# would otherwise wait for the wine server to exit after every test.
+set -u
+: "${WINEPREFIX:=$HOME/.wine-x7r}"
+export WINEPREFIX WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+
+prepare_prefix() {
+  if [ ! -f "$WINEPREFIX/.x7r-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    # Without a window manager, every closing window waits for one: let Wine manage nothing.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # Debian's wine does not find its own fonts; without them caption buttons show as letters.
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    wineserver -w
+    touch "$WINEPREFIX/.x7r-ready"
+  fi
+}
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+  flock 9
+  prepare_prefix
+) 9>"$WINEPREFIX.lock"
+
+wineserver -p30 >/dev/null 2>&1 || true
+out=$(mktemp)
+wine "$@" >"$out" 2>&1 </dev/null
+rc=$?
+cat "$out"
+rm -f "$out"
+exit $rc

@@ -1,0 +1,83 @@
+// A simulated scoring host. It loads the real plug-in module and plays the host's side of the
+// contract: the host window and its answers to the plug-in's messages, two player windows,
+// and the host's records laid out at their fixed offsets.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef int32_t(__stdcall *get_plugin_info_fn)(int32_t, int32_t, char *);
+typedef int32_t(__stdcall *initialize_fn)(int32_t, int32_t);
+typedef int32_t(__stdcall *event_fn)(HWND, int32_t, void *, int32_t);
+
+enum { HOSTSIM_TURN_ENTRIES = 512 };
+
+// One message that reached one of the host's windows.
+struct hostsim_message {
+  int window;  // -1: host window; 0 or 1: that player's window
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+  std::string player_name;  // name in the game record when a name refresh arrived
+  bool from_setup_flag;     // started-from-setup flag when 0x8213 arrived
+};
+
+struct hostsim {
+  HMODULE module;
+  get_plugin_info_fn get_plugin_info;
+  initialize_fn initialize;
+  event_fn event;
+
+  HWND host_window;
+  HWND player_windows[2];
+
+  // The host's records. Sizes are generous; the plug-in uses only the documented fields.
+  alignas(8) unsigned char plugin_record[512];
+  alignas(8) unsigned char game_record[1024];
+  alignas(8) unsigned char turn_states[HOSTSIM_TURN_ENTRIES * 148];
+  alignas(8) unsigned char game_setup[1024];
+  alignas(8) unsigned char handle_table[64];
+  alignas(8) unsigned char mode_record[64];
+
+  // What the host answers to 0x8203: whose turn it is and its round index.
+  int32_t turn_player;
+  int32_t turn_round;
+
+  // 0x8213 starts a game: the game-start event runs inside the send with this parameter.
+  bool start_game_inside_send;
+  int32_t start_game_param;
+  int32_t start_game_result;
+  int start_game_count;
+
+  std::vector<hostsim_message> messages;  // everything the windows received, in order
+  std::vector<int32_t> posted_scores;     // wParam of each 0x8214, as a signed 32-bit value
+};
+
+// Loads the module from path, resolves the three exports and builds the windows and records.
+// Returns false (with the reason in error) when the module or an export is missing.
+bool hostsim_open(hostsim *h, const char *module_path, std::string *error);
+void hostsim_close(hostsim *h);
+
+// Calls the event entry as the host does.
+int32_t hostsim_event(hostsim *h, int32_t code, int32_t param = 0);
+
+// Sets the turn in progress: the host's 0x8203 answer and the current turn-state entry.
+void hostsim_set_turn(hostsim *h, int32_t player, int32_t round);
+
+// Dispatches every queued message of this thread (posted scores among them).
+void hostsim_pump(hostsim *h);
+
+// Record access, for tests and the driver.
+void *hostsim_context(const hostsim *h);
+int32_t hostsim_controlled(const hostsim *h, int player);
+const char *hostsim_player_name(const hostsim *h, int player);
+const char *hostsim_setup_name(const hostsim *h, int player);
+int32_t hostsim_setup_start_score(const hostsim *h, int player);
+void hostsim_set_mode(hostsim *h, int32_t mode);
+
+// Copies the file at from to the folder dir (created if needed); returns the new path.
+std::string hostsim_copy_file(const std::string &from, const std::string &dir);
+// A fresh, empty folder under the system's temporary folder.
+std::string hostsim_temp_folder(const char *tag);
