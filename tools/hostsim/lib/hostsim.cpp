@@ -94,8 +94,12 @@ void lay_out_records(hostsim *h) {
 }
 }  // namespace
 
-bool hostsim_open(hostsim *h, const char *module_path, std::string *error) {
+namespace {
+void reset_host(hostsim *h) {
   h->module = nullptr;
+  h->get_plugin_info = nullptr;
+  h->initialize = nullptr;
+  h->event = nullptr;
   h->host_window = nullptr;
   h->player_windows[0] = h->player_windows[1] = nullptr;
   h->turn_player = h->turn_round = 0;
@@ -105,23 +109,9 @@ bool hostsim_open(hostsim *h, const char *module_path, std::string *error) {
   h->start_game_count = 0;
   h->messages.clear();
   h->posted_scores.clear();
+}
 
-  h->module = LoadLibraryA(module_path);
-  if (!h->module) {
-    if (error) *error = std::string("cannot load ") + module_path;
-    return false;
-  }
-  h->get_plugin_info =
-      reinterpret_cast<get_plugin_info_fn>(reinterpret_cast<void *>(GetProcAddress(h->module, "get_plugin_info")));
-  h->initialize =
-      reinterpret_cast<initialize_fn>(reinterpret_cast<void *>(GetProcAddress(h->module, "x7r_ghost_initialize")));
-  h->event = reinterpret_cast<event_fn>(reinterpret_cast<void *>(GetProcAddress(h->module, "x7r_ghost")));
-  if (!h->get_plugin_info || !h->initialize || !h->event) {
-    if (error) *error = "an export is missing";
-    FreeLibrary(h->module);
-    h->module = nullptr;
-    return false;
-  }
+bool create_windows(hostsim *h, std::string *error) {
   if (!register_classes()) {
     if (error) *error = "cannot register window classes";
     return false;
@@ -142,6 +132,39 @@ bool hostsim_open(hostsim *h, const char *module_path, std::string *error) {
     SetWindowLongPtrA(h->player_windows[p], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(h));
   lay_out_records(h);
   return true;
+}
+
+template <typename F> F export_of(HMODULE module, const char *name) {
+  return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
+}  // namespace
+
+bool hostsim_open(hostsim *h, const char *module_path, std::string *error) {
+  reset_host(h);
+  h->module = LoadLibraryA(module_path);
+  if (!h->module) {
+    if (error) *error = std::string("cannot load ") + module_path;
+    return false;
+  }
+  h->get_plugin_info = export_of<get_plugin_info_fn>(h->module, "get_plugin_info");
+  h->initialize = export_of<initialize_fn>(h->module, "x7r_ghost_initialize");
+  h->event = export_of<event_fn>(h->module, "x7r_ghost");
+  if (!h->get_plugin_info || !h->initialize || !h->event) {
+    if (error) *error = "an export is missing";
+    FreeLibrary(h->module);
+    h->module = nullptr;
+    return false;
+  }
+  return create_windows(h, error);
+}
+
+bool hostsim_open_linked(hostsim *h, get_plugin_info_fn info, initialize_fn init, event_fn event,
+                         std::string *error) {
+  reset_host(h);
+  h->get_plugin_info = info;
+  h->initialize = init;
+  h->event = event;
+  return create_windows(h, error);
 }
 
 void hostsim_close(hostsim *h) {

@@ -58,6 +58,10 @@ struct hostsim {
 // Loads the module from path, resolves the three exports and builds the windows and records.
 // Returns false (with the reason in error) when the module or an export is missing.
 bool hostsim_open(hostsim *h, const char *module_path, std::string *error);
+// The same host around entry points linked into the calling program (unit tests): no module
+// is loaded and hostsim_close frees none.
+bool hostsim_open_linked(hostsim *h, get_plugin_info_fn info, initialize_fn init, event_fn event,
+                         std::string *error);
 void hostsim_close(hostsim *h);
 
 // Calls the event entry as the host does.
