@@ -41,6 +41,10 @@ LRESULT CALLBACK host_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case HOST_START_GAME:
       ++h->start_game_count;
+      if (h->copy_setup_names)
+        for (int p = 0; p < 2; ++p)
+          lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
+                    hostsim_setup_name(h, p), GAME_REC_NAME_SIZE);
       if (h->start_game_inside_send)
         h->start_game_result = hostsim_event(h, EVENT_GAME_START, h->start_game_param);
       return 0;
@@ -107,6 +111,7 @@ void reset_host(hostsim *h) {
   h->start_game_param = 0;
   h->start_game_result = 0;
   h->start_game_count = 0;
+  h->copy_setup_names = false;
   h->messages.clear();
   h->posted_scores.clear();
 }

@@ -50,6 +50,9 @@ struct hostsim {
   int32_t start_game_param;
   int32_t start_game_result;
   int start_game_count;
+  // When set, 0x8213 first copies the set-up record's player names into the game record, as
+  // the host does when it begins a game from its set-up.
+  bool copy_setup_names;
 
   std::vector<hostsim_message> messages;  // everything the windows received, in order
   std::vector<int32_t> posted_scores;     // wParam of each 0x8214, as a signed 32-bit value

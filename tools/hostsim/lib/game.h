@@ -1,0 +1,112 @@
+// The simulated host's game: after a confirmed setup has sent 0x8213 (and the game-start event
+// has run inside that send), it plays the legs of a game as the scoring host would. Each leg
+// begins with the leg-start event; the two players then throw in turn. For every turn the host
+// sets its turn state and sends the turn event; on the ghost's turns it takes the score that
+// the plug-in posted (0x8214) from its queue and enters it, a negative score being the marked
+// checkout that wins the leg. The other player's scores come from the host itself: a seeded
+// model of a club player, a script of scores, or a callback (a person at the console).
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin/context.h"
+#include "tools/hostsim/lib/hostsim.h"
+
+// The plug-in's own match file reader, handed in by programs that link it, so that the game can
+// name the file a replayed record came from and the folder check can read files one by one.
+struct match_reader {
+  int32_t (*read)(const char *path, plugin_context *ctx);
+  void (*clear)(plugin_context *ctx);
+};
+
+// One record read from a file of a folder, for looking up where a replayed record came from.
+struct game_source {
+  std::string file;  // file name without the folder
+  match_record record;
+};
+
+// Reads every "*.csv" file of folder one by one into a private context and keeps what each gave.
+std::vector<game_source> game_read_sources(const char *folder, const match_reader &reader);
+
+// What the host's own player is told when it is asked for a score.
+struct game_turn_view {
+  int leg;        // 1 = first leg
+  int round;      // the player's round in this leg, 1 = first
+  int player;     // player index of the human
+  int remaining;  // the human's remaining score before this turn
+  int ghost_remaining;
+};
+
+// Returns the human's score for the turn: 0 to 180. A score equal to the remaining score is a
+// checkout; a score that would leave less than 2 (and is no checkout) is a bust and counts 0.
+// A negative result ends the game (the person quit).
+typedef int (*game_score_fn)(void *user, const game_turn_view *view);
+
+struct game_options {
+  int legs;                 // legs to play; the game stops after the last
+  uint32_t seed;            // seed of the human model
+  int treble_percent;       // how often the model hits the treble it aims at (skill)
+  std::vector<int> script;  // scores for the human, used in order before the model takes over
+  game_score_fn human;      // when set, asked for every human score (script and model unused)
+  void *human_user;
+  const std::vector<game_source> *sources;  // for the source file of a record; may be null
+  bool alternate_start;     // players take turns throwing first in successive legs
+  bool release_at_end;      // send the release event after the last leg
+};
+
+void game_default_options(game_options *o);
+
+struct game_round {
+  int round;          // 1 = first round of the leg
+  bool thrown[2];     // the player threw in this round
+  int score[2];       // points entered (0 for a bust)
+  int posted[2];      // for the ghost: the value posted with 0x8214
+  bool bust[2];
+  int remaining[2];   // after the round
+};
+
+struct game_leg {
+  int number;               // 1 = first leg
+  int first_player;         // who threw first
+  int ghost_player;         // -1 when no ghost played
+  int record_index;         // the slot's current record index during the leg
+  bool record_valid;        // the index lay inside the record library
+  match_record record;      // the record replayed (when valid)
+  std::string ghost_name;   // the slot's name after the leg-start event
+  std::string shown_name[2];  // names in the game record during the leg
+  std::string source_file;  // empty when not known
+  int start_score;
+  std::vector<game_round> rounds;
+  int winner;               // player index, -1 when the leg did not finish
+  int checkout;             // the winning score
+  int points[2];
+  int visits[2];
+  double average[2];        // points per visit of three darts
+  int name_refreshes[2];    // name refreshes seen during the leg-start event
+};
+
+struct game_transcript {
+  bool ok;
+  std::string error;  // why the game stopped early
+  std::vector<game_leg> legs;
+  int legs_won[2];
+  int ghost_player;  // from the ghost flags after the setup; -1 when none
+  int human_player;
+  int turn_events;           // turn events sent
+  int turn_events_posted;    // of them answered 2
+  int stray_posts;           // scores posted on a turn that was not the ghost's
+};
+
+// Plays the game on h, whose setup event has already run (and sent 0x8213). The human's name
+// is only used in the transcript.
+void game_play(hostsim *h, const game_options &options, game_transcript *t);
+
+// Writes the player names of the game set-up record into the game record, as the host does
+// when it begins a game; hostsim does this inside 0x8213 when copy_setup_names is set.
+void game_prepare_setup(hostsim *h, const char *human_name);
+
+// A readable transcript, leg by leg.
+std::string game_format(const game_transcript &t);
