@@ -22,5 +22,20 @@ extern settings g_settings;
 // Attach step: stores the instance handle, builds the settings-file path beside the module and
 // loads the settings.
 void settings_attach(HINSTANCE instance);
+// Reads the six keys; with an empty settings-file path every value takes its default.
 void load_settings();
+// Writes the six keys in their fixed order; with an empty settings-file path writes nothing.
 void save_settings();
+
+// Tells whether a byte leads a double-byte character (IsDBCSLeadByte has this shape).
+typedef BOOL(WINAPI *lead_byte_test)(BYTE byte);
+
+// Cuts a module file name in place at its last separator (backslash or slash), stepping over
+// double-byte characters as is_lead reports them, so a trail byte that happens to be 0x5C is
+// never taken for a separator. A name without a separator becomes empty.
+void cut_to_folder(char *name, lead_byte_test is_lead);
+
+// Builds "<folder>\x7r_ghost.ini" from a module file name into out (SETTINGS_PATH_SIZE bytes).
+// Returns 1 when it fits; when the folder is too long for the path, out is left empty (no
+// settings file) and the result is 0.
+int32_t build_settings_path(const char *module_name, lead_byte_test is_lead, char *out);
