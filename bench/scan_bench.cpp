@@ -1,0 +1,118 @@
+// Folder scan against the raw read of the same files. For each archive size, in one process:
+// the raw read (the scan's own listing, each file opened and read whole into memory) and
+// scan_match_folder over the same folder, several runs each; medians side by side, the ratio
+// scan / raw read, microseconds per leg, and a check that the library's block is exactly
+// record_count records after the scan.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench/support/archive.h"
+#include "plugin/context.h"
+#include "plugin/memory.h"
+#include "records/record_library.h"
+
+namespace {
+double now_seconds() {
+  static LARGE_INTEGER frequency;
+  if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Lists "*.csv" like the scan and reads every file whole; returns the bytes read.
+long long raw_read(const std::string &folder) {
+  long long total = 0;
+  WIN32_FIND_DATAA entry;
+  HANDLE listing = FindFirstFileA((folder + "\\*.csv").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return 0;
+  std::vector<char> buffer;
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    std::string path = folder + "\\" + entry.cFileName;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) continue;
+    DWORD size = GetFileSize(f, nullptr);
+    char *text = static_cast<char *>(LocalAlloc(LMEM_FIXED, size + 1));
+    DWORD got = 0;
+    if (text && ReadFile(f, text, size, &got, nullptr)) {
+      text[got] = 0;
+      total += got;
+    }
+    CloseHandle(f);
+    if (text) LocalFree(text);
+  } while (FindNextFileA(listing, &entry));
+  FindClose(listing);
+  return total;
+}
+
+struct size_case {
+  int legs;
+  int files;
+  int runs;
+};
+}  // namespace
+
+int main() {
+  const size_case cases[] = {{1000, 100, 9}, {10000, 1000, 7}, {100000, 10000, 5}};
+  std::printf("%-8s %-7s %-9s %-12s %-12s %-7s %-10s %-10s %s\n", "legs", "files", "MB",
+              "raw_ms(med)", "scan_ms(med)", "ratio", "us/leg", "records", "block");
+  double first_per_leg = 0;
+  int failures = 0;
+  for (const size_case &c : cases) {
+    char name[64];
+    std::snprintf(name, sizeof name, "x7r_scan_bench_%d", c.legs);
+    std::string folder = make_temp_folder(name);
+    archive_stats stats;
+    if (folder.empty() || !generate_archive(folder.c_str(), c.legs, c.files, 7u, &stats)) {
+      std::printf("could not write the archive for %d legs\n", c.legs);
+      return 1;
+    }
+    // One untimed pass of each warms the file cache alike for both.
+    raw_read(folder);
+    plugin_context ctx;
+    std::memset(&ctx, 0, sizeof ctx);
+    scan_match_folder(folder.c_str(), &ctx);
+
+    std::vector<double> raw_times, scan_times;
+    bool exact = true;
+    int count = 0;
+    for (int run = 0; run < c.runs; ++run) {
+      double t0 = now_seconds();
+      raw_read(folder);
+      double t1 = now_seconds();
+      scan_match_folder(folder.c_str(), &ctx);
+      double t2 = now_seconds();
+      raw_times.push_back(t1 - t0);
+      scan_times.push_back(t2 - t1);
+      count = ctx.record_count;
+      if (ctx.record_capacity != ctx.record_count || (count > 0) != (ctx.records != nullptr))
+        exact = false;
+    }
+    double raw = median(raw_times), scan = median(scan_times);
+    double per_leg = scan * 1e6 / c.legs;
+    if (first_per_leg == 0) first_per_leg = per_leg;
+    bool counted = count == stats.legs;
+    std::printf("%-8d %-7d %-9.2f %-12.2f %-12.2f %-7.2f %-10.3f %-10d %s\n", c.legs, c.files,
+                static_cast<double>(stats.bytes) / 1e6, raw * 1e3, scan * 1e3, scan / raw,
+                per_leg, count, exact ? "exact" : "SPARE ROOM");
+    if (!exact || !counted) ++failures;
+    if (!counted) std::printf("  expected %d records\n", stats.legs);
+    clear_record_library(&ctx);
+    remove_folder(folder);
+  }
+  std::printf("time per leg, largest / smallest size: see us/leg column (first %.3f)\n",
+              first_per_leg);
+  return failures ? 1 : 0;
+}
