@@ -1,0 +1,267 @@
+// Whole games against the real module: the setup event opens the real dialog, a scripted user
+// confirms it, the module sends 0x8213 and the host runs the game-start event inside that send;
+// then legs are played turn by turn until the release event.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game_support.h"
+#include "host/host_interface.h"
+
+namespace {
+const char kAliceOptions[] = "start_score=501\r\nname=Alice\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n";
+
+// The human who never scores: every leg goes to the ghost, which then has to play each of its
+// recorded rounds up to the marked checkout.
+game_options zero_human(int legs) {
+  game_options o;
+  game_default_options(&o);
+  o.legs = legs;
+  o.script.assign(400, 0);
+  return o;
+}
+
+struct game_case {
+  const char *label;
+  int ghost_first;  // "Ghost is First" ticked
+  int random;
+  int hidden;
+  int mode;         // the host's mode word
+  const char *setup_name;  // expected name in the game set-up record
+  // Expected names: "" = every leg replays a record of the setup's player; "*" = any player,
+  // each leg's record name shown after the leg start; otherwise that player for every leg.
+  const char *replayed;
+  bool refreshes;  // name refreshes reach the ghost's player window
+};
+
+const game_case kCases[] = {
+    {"FixedFirst", 1, 0, 0, 1, "Alice", "", false},
+    {"FixedSecond", 0, 0, 0, 1, "Alice", "", false},
+    {"FixedHiddenHasNoEffect", 0, 0, 1, 0, "Alice", "", false},
+    {"RandomPerGame", 1, 1, 0, 1, "Alice", "Bob", true},
+    {"RandomPerLeg", 0, 1, 0, 0, "Alice", "*", true},
+    {"RandomHiddenPerLeg", 1, 1, 1, 0, "ghost", "*", false},
+    {"RandomHiddenPerGame", 0, 1, 1, 1, "ghost", "Bob", false},
+};
+
+void PrintTo(const game_case &c, std::ostream *os) { *os << c.label; }
+
+class GhostGame : public ::testing::TestWithParam<game_case> {};
+
+TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
+  const game_case &c = GetParam();
+  ghost_host g;
+  std::string error;
+  ASSERT_TRUE(open_ghost_host(&g, "games", kAliceOptions, &error)) << error;
+  hostsim_set_mode(&g.h, c.mode);
+  host_set_i32(g.h.game_setup, SETUP_REC_CLEARED, 7);
+  host_set_i32(g.h.game_setup, SETUP_REC_CLEARED + 4, 7);
+
+  dialog_choice choice = choose("501", "Alice", c.random, c.hidden, c.ghost_first);
+  EXPECT_EQ(1, run_setup(&g, &choice, &error));
+  ASSERT_EQ("", error);
+  EXPECT_EQ(g.folder, choice.shown_folder);
+
+  const int ghost = c.ghost_first ? 0 : 1, human = 1 - ghost;
+  const plugin_context *ctx = context_of_host(&g);
+  ASSERT_NE(nullptr, ctx);
+  EXPECT_EQ(static_cast<uint32_t>(ghost + 1), ctx->ghost_flags);
+  EXPECT_EQ(1, ctx->slots[ghost].active);
+  EXPECT_EQ(0, ctx->slots[human].active);
+
+  // 0x8213 came once, after the flag was set; the game-start event inside it cleared the flag.
+  ASSERT_EQ(1, g.h.start_game_count);
+  int start_messages = 0;
+  for (const hostsim_message &m : g.h.messages)
+    if (m.window == -1 && m.message == HOST_START_GAME) {
+      ++start_messages;
+      EXPECT_TRUE(m.from_setup_flag);
+    }
+  EXPECT_EQ(1, start_messages);
+  EXPECT_EQ(1, count_messages(g.h, -1, HOST_GET_GAME_SETUP));
+  EXPECT_EQ(0, host_i32(g.h.plugin_record, PLUGIN_REC_FROM_SETUP));
+
+  // Only the ghost's half of the set-up record was written.
+  EXPECT_STREQ(c.setup_name, hostsim_setup_name(&g.h, ghost));
+  EXPECT_EQ(501, hostsim_setup_start_score(&g.h, ghost));
+  EXPECT_EQ(0, host_i32(g.h.game_setup, SETUP_REC_CLEARED + 4 * ghost));
+  EXPECT_STREQ("You", hostsim_setup_name(&g.h, human));
+  EXPECT_EQ(7, host_i32(g.h.game_setup, SETUP_REC_CLEARED + 4 * human));
+  EXPECT_EQ(1, hostsim_controlled(&g.h, ghost));
+  EXPECT_EQ(0, hostsim_controlled(&g.h, human));
+
+  std::string setup_player = ctx->slots[ghost].name;
+  game_options o = zero_human(4);
+  o.sources = &g.sources;
+  game_transcript t;
+  game_play(&g.h, o, &t);
+  ASSERT_TRUE(t.ok) << t.error << game_format(t);
+  ASSERT_EQ(4u, t.legs.size());
+  EXPECT_EQ(ghost, t.ghost_player);
+  EXPECT_EQ(4, t.legs_won[ghost]);
+  EXPECT_EQ(0, t.stray_posts);
+
+  for (size_t i = 0; i < t.legs.size(); ++i) {
+    const game_leg &leg = t.legs[i];
+    SCOPED_TRACE("leg " + std::to_string(leg.number));
+    EXPECT_EQ("", check_leg_replay(leg));
+    EXPECT_EQ(ghost, leg.winner);
+    EXPECT_EQ(501, leg.record.start_score);
+    EXPECT_EQ("alice_bob.csv", leg.source_file);
+    std::string name = leg.record.name;
+    if (std::strcmp(c.replayed, "") == 0) {
+      EXPECT_EQ(setup_player, name);
+    } else if (std::strcmp(c.replayed, "*") != 0) {
+      EXPECT_EQ(c.replayed, name);
+    } else {
+      EXPECT_EQ(leg.ghost_name, name);
+    }
+    if (c.random && c.hidden)
+      EXPECT_EQ("ghost", leg.shown_name[ghost]);
+    else if (!c.random)
+      EXPECT_EQ(c.setup_name, leg.shown_name[ghost]);
+    else
+      EXPECT_EQ(name, leg.shown_name[ghost]);
+    EXPECT_EQ("You", leg.shown_name[human]);
+    // Within one player a leg never replays the record of the leg before when there is another.
+    if (i > 0 && std::strcmp(c.replayed, "Bob") != 0)
+      EXPECT_NE(t.legs[i - 1].record_index, leg.record_index);
+  }
+  int refreshes = count_messages(g.h, ghost, PLAYER_NAME_CHANGED);
+  if (c.refreshes)
+    EXPECT_GT(refreshes, 0);
+  else
+    EXPECT_EQ(0, refreshes);
+  EXPECT_EQ(0, count_messages(g.h, human, PLAYER_NAME_CHANGED));
+  // The release event at the end took the context away.
+  EXPECT_EQ(nullptr, context_of_host(&g));
+  close_ghost_host(&g);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GhostGame, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<game_case> &info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
+  ghost_host g;
+  std::string error;
+  ASSERT_TRUE(open_ghost_host(&g, "games", kAliceOptions, &error)) << error;
+  dialog_choice choice = choose("501", "Alice", 0, 0, 1);
+  ASSERT_EQ(1, run_setup(&g, &choice, &error));
+  ASSERT_EQ("", error);
+  game_options o = zero_human(3);
+  o.release_at_end = false;
+  game_transcript first_game;
+  game_play(&g.h, o, &first_game);
+  ASSERT_TRUE(first_game.ok) << first_game.error;
+  const plugin_context *ctx = context_of_host(&g);
+  int32_t kept0 = ctx->slots[0].current_record, kept1 = ctx->slots[1].current_record;
+  EXPECT_EQ(first_game.legs.back().record_index, kept0);
+
+  // The second setup puts the ghost second: slot 1 takes over, slot 0 keeps its index.
+  dialog_choice again = choose("501", "Alice", 0, 0, 0);
+  ASSERT_EQ(1, run_setup(&g, &again, &error));
+  ASSERT_EQ("", error);
+  ctx = context_of_host(&g);
+  EXPECT_EQ(kept0, ctx->slots[0].current_record);
+  EXPECT_EQ(kept1, ctx->slots[1].current_record);
+  EXPECT_EQ(0, ctx->slots[0].active);
+  EXPECT_EQ(1, ctx->slots[1].active);
+  EXPECT_EQ(2u, ctx->ghost_flags);
+  EXPECT_EQ(2, g.h.start_game_count);
+
+  // And a third, back to first: the first leg then avoids the record slot 0 played last.
+  dialog_choice third = choose("501", "Alice", 0, 0, 1);
+  ASSERT_EQ(1, run_setup(&g, &third, &error));
+  ASSERT_EQ("", error);
+  EXPECT_EQ(kept0, context_of_host(&g)->slots[0].current_record);
+  o.legs = 1;
+  game_transcript next_game;
+  game_play(&g.h, o, &next_game);
+  ASSERT_TRUE(next_game.ok) << next_game.error;
+  EXPECT_NE(kept0, next_game.legs[0].record_index);
+  EXPECT_EQ("", check_leg_replay(next_game.legs[0]));
+  close_ghost_host(&g);
+}
+
+TEST(GhostGameSetup, CancelChangesNothingAndSendsNothing) {
+  ghost_host g;
+  std::string error;
+  ASSERT_TRUE(open_ghost_host(&g, "games", kAliceOptions, &error)) << error;
+  dialog_choice choice = choose("501", "Alice", 1, 0, 0);
+  ASSERT_EQ(1, run_setup(&g, &choice, &error));
+  ASSERT_EQ("", error);
+  game_options o = zero_human(1);
+  o.release_at_end = false;
+  game_transcript t;
+  game_play(&g.h, o, &t);
+  ASSERT_TRUE(t.ok) << t.error;
+
+  plugin_context before = *context_of_host(&g);
+  unsigned char setup_before[sizeof g.h.game_setup], game_before[sizeof g.h.game_record],
+      plugin_before[sizeof g.h.plugin_record];
+  std::memcpy(setup_before, g.h.game_setup, sizeof setup_before);
+  std::memcpy(game_before, g.h.game_record, sizeof game_before);
+  std::memcpy(plugin_before, g.h.plugin_record, sizeof plugin_before);
+  g.h.messages.clear();
+
+  dialog_choice cancel = choose("501", "Bob", 0, 0, 1);
+  cancel.cancel = true;
+  EXPECT_EQ(1, run_setup(&g, &cancel, &error));
+  ASSERT_EQ("", error);
+  const plugin_context *ctx = context_of_host(&g);
+  EXPECT_EQ(before.ghost_flags, ctx->ghost_flags);
+  EXPECT_EQ(0, std::memcmp(before.slots, ctx->slots, sizeof before.slots));
+  EXPECT_EQ(0, std::memcmp(setup_before, g.h.game_setup, sizeof setup_before));
+  EXPECT_EQ(0, std::memcmp(game_before, g.h.game_record, sizeof game_before));
+  EXPECT_EQ(0, std::memcmp(plugin_before, g.h.plugin_record, sizeof plugin_before));
+  EXPECT_EQ(1, g.h.start_game_count);
+  EXPECT_EQ(0, count_messages(g.h, -1, HOST_START_GAME));
+  EXPECT_EQ(0, count_messages(g.h, -1, HOST_GET_GAME_SETUP));
+  close_ghost_host(&g);
+}
+
+// The host's own player from its model: realistic visits, busts kept at 0, a leg finished on a
+// checkout of at most 170, and the ghost still replaying its record until someone wins.
+TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
+  ghost_host g;
+  std::string error;
+  ASSERT_TRUE(open_ghost_host(&g, "games",
+                              "start_score=301\r\nname=Dave\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n",
+                              &error))
+      << error;
+  dialog_choice choice = choose("301", "Dave", 0, 0, 0);
+  ASSERT_EQ(1, run_setup(&g, &choice, &error));
+  ASSERT_EQ("", error);
+  game_options o;
+  game_default_options(&o);
+  o.legs = 6;
+  o.treble_percent = 45;
+  o.sources = &g.sources;
+  game_transcript t;
+  game_play(&g.h, o, &t);
+  ASSERT_TRUE(t.ok) << t.error << game_format(t);
+  ASSERT_EQ(6u, t.legs.size());
+  EXPECT_EQ(6, t.legs_won[0] + t.legs_won[1]);
+  EXPECT_GT(t.legs_won[0], 0) << "a strong model player wins against a five-visit ghost";
+  for (const game_leg &leg : t.legs) {
+    SCOPED_TRACE("leg " + std::to_string(leg.number));
+    EXPECT_EQ("", check_leg_replay(leg));
+    EXPECT_EQ(301, leg.start_score);
+    EXPECT_STREQ("Dave", leg.record.name);
+    EXPECT_EQ("carol_dave.csv", leg.source_file);
+    for (const game_round &r : leg.rounds) {
+      if (!r.thrown[0]) continue;
+      EXPECT_GE(r.score[0], 0);
+      EXPECT_LE(r.score[0], 180);
+      EXPECT_NE(1, r.remaining[0]);
+      EXPECT_GE(r.remaining[0], 0);
+    }
+    if (leg.winner == 0) EXPECT_LE(leg.checkout, 170);
+    EXPECT_NEAR(static_cast<double>(leg.points[0]) / leg.visits[0], leg.average[0], 1e-9);
+  }
+  close_ghost_host(&g);
+}
+}  // namespace
