@@ -292,6 +292,40 @@ TEST(GhostGameStart, RandomGhostInMode1DrawsAnotherPlayersName) {
   }
 }
 
+TEST(GhostGameStart, Mode1WhereEveryRecordHasTheSlotsNameKeepsItAndStillRefreshes) {
+  const rec_spec lib[] = {{"ANN", 501}, {"ann", 501}, {"Ann", 501}, {"aNN", 301}};
+  play_ptr p = open_play();
+  ASSERT_TRUE(p->ok);
+  load_library(p->ctx, lib, 4);
+  set_ghost(p->ctx, 1, "Ann", 501, 0, 1, 0);
+  hostsim_set_mode(&p->h, 1);
+  g_seed = 77;
+  hostsim_event(&p->h, EVENT_GAME_START, 1);
+  EXPECT_STREQ("Ann", p->ctx->slots[1].name);
+  EXPECT_EQ(0, p->ctx->slots[1].current_record);
+  EXPECT_EQ(77u, draw_state());
+  EXPECT_STREQ("Ann", hostsim_player_name(&p->h, 1));
+  EXPECT_EQ(1, count_messages(p->h, 1, PLAYER_NAME_CHANGED));
+  EXPECT_EQ(1, count_messages(p->h, 1, PLAYER_REDRAW));
+}
+
+TEST(GhostGameStart, RefreshWritesAtMost63CharactersAndANul) {
+  std::string long_name(63, 'x');
+  long_name[0] = 'L';
+  const rec_spec lib[] = {{long_name.c_str(), 501}, {"Bob", 501}};
+  play_ptr p = open_play();
+  ASSERT_TRUE(p->ok);
+  load_library(p->ctx, lib, 2);
+  set_ghost(p->ctx, 0, "Bob", 501, 1, 1, 0);
+  hostsim_set_mode(&p->h, 1);
+  const uint32_t name_end = GAME_REC_PLAYER_NAME + GAME_REC_NAME_SIZE;
+  std::memset(p->h.game_record + name_end, 0x5A, GAME_REC_CONTROLLED - name_end);
+  hostsim_event(&p->h, EVENT_GAME_START, 1);
+  EXPECT_EQ(long_name, hostsim_player_name(&p->h, 0));
+  for (uint32_t i = name_end; i < GAME_REC_CONTROLLED; ++i)
+    ASSERT_EQ(0x5A, p->h.game_record[i]) << i;
+}
+
 TEST(GhostGameStart, Mode1OpponentThenLegsOfThatPlayer) {
   play_ptr p = open_play();
   ASSERT_TRUE(p->ok);
