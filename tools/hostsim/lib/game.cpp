@@ -309,7 +309,7 @@ std::vector<game_source> game_read_sources(const char *folder, const match_reade
 void game_default_options(game_options *o) {
   o->legs = 3;
   o->seed = 20261218;
-  o->treble_percent = 22;
+  o->treble_percent = 14;
   o->script.clear();
   o->human = nullptr;
   o->human_user = nullptr;
@@ -379,30 +379,36 @@ std::string game_format(const game_transcript &t) {
     return out;
   }
   const int g = t.ghost_player, u = t.human_player;
+  const char *label[2];
+  label[g] = "Ghost";
+  label[u] = "You";
   for (const game_leg &leg : t.legs) {
-    appendf(&out, "\nLeg %d, %d to play, %s throws first\n", leg.number, leg.start_score,
-            leg.first_player == g ? "the ghost" : "you");
+    appendf(&out, "\nLeg %d: %d to play, %s first\n", leg.number, leg.start_score,
+            leg.first_player == g ? "the ghost throws" : "you throw");
     if (leg.record_valid) {
-      appendf(&out, "  The ghost replays record %d: %s, %d, from %s\n", leg.record_index,
-              leg.record.name, leg.record.start_score,
+      appendf(&out, "  The ghost replays record %d: a leg won by %s at %d, from %s\n",
+              leg.record_index, leg.record.name, leg.record.start_score,
               leg.source_file.empty() ? "an unknown file" : leg.source_file.c_str());
     } else {
       appendf(&out, "  The ghost's record index %d lies outside the record library\n",
               leg.record_index);
     }
-    appendf(&out, "  Shown as: \"%s\" (ghost, player %d) against \"%s\" (player %d)\n",
-            leg.shown_name[g].c_str(), g + 1, leg.shown_name[u].c_str(), u + 1);
-    appendf(&out, "  %5s  %8s %5s   %8s %5s\n", "Round", "Ghost", "Left", "You", "Left");
+    appendf(&out, "  Player 1: \"%s\" (%s)   Player 2: \"%s\" (%s)\n", leg.shown_name[0].c_str(),
+            0 == g ? "the ghost" : "you", leg.shown_name[1].c_str(), 1 == g ? "the ghost" : "you");
+    appendf(&out, "  %5s  %8s %5s   %8s %5s\n", "Round", label[0], "Left", label[1], "Left");
     for (const game_round &r : leg.rounds) {
-      std::string gs = score_cell(r, g, leg.winner == g && &r == &leg.rounds.back());
-      std::string us = score_cell(r, u, leg.winner == u && &r == &leg.rounds.back());
-      char gl[16] = "", ul[16] = "";
-      if (r.thrown[g]) std::snprintf(gl, sizeof gl, "%d", r.remaining[g]);
-      if (r.thrown[u]) std::snprintf(ul, sizeof ul, "%d", r.remaining[u]);
-      appendf(&out, "  %5d  %8s %5s   %8s %5s\n", r.round, gs.c_str(), gl, us.c_str(), ul);
+      bool last = &r == &leg.rounds.back();
+      std::string cell[2];
+      char left[2][16] = {"", ""};
+      for (int p = 0; p < 2; ++p) {
+        cell[p] = score_cell(r, p, leg.winner == p && last);
+        if (r.thrown[p]) std::snprintf(left[p], sizeof left[p], "%d", r.remaining[p]);
+      }
+      appendf(&out, "  %5d  %8s %5s   %8s %5s\n", r.round, cell[0].c_str(), left[0],
+              cell[1].c_str(), left[1]);
     }
     if (leg.winner >= 0) {
-      appendf(&out, "  %s the leg with a %d checkout in round %d.\n",
+      appendf(&out, "  %s the leg with a checkout of %d in round %d.\n",
               leg.winner == g ? "The ghost wins" : "You win", leg.checkout,
               static_cast<int>(leg.rounds.size()));
     } else {
@@ -410,7 +416,8 @@ std::string game_format(const game_transcript &t) {
     }
     appendf(&out, "  3-dart averages: ghost %.2f, you %.2f\n", leg.average[g], leg.average[u]);
   }
-  appendf(&out, "\nResult: ghost %d, you %d (legs)\n", t.legs_won[g], t.legs_won[u]);
+  appendf(&out, "\nResult: the ghost won %d leg%s, you won %d.\n", t.legs_won[g],
+          t.legs_won[g] == 1 ? "" : "s", t.legs_won[u]);
   if (!t.ok) appendf(&out, "The game stopped early: %s\n", t.error.c_str());
   return out;
 }
