@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# make demo [ARGS="..."]: a whole game against the ghost in the simulated host.
+#
+# Copies the sample match files and the built module into <build>/demo, runs `hostsim demo`
+# under Wine in a virtual display, saves a screenshot of the open setup dialog to
+# <build>/demo-dialog.png, and prints the game's transcript. The arguments go to hostsim demo:
+#   --folder DIR  --player NAME  --start N  --random  --hidden  --first  --legs N  --mode N
+#   --seed N  --skill PERCENT  --alternate  --interactive (a real display: you play yourself)
+set -eu
+
+# Runs inside the virtual display: hostsim in the background, the screenshot when it signals.
+in_display() {
+  rm -f "$DEMO/dialog-open.signal" "$DEMO/dialog-shot.done" "$DEMO/rc"
+  (
+    cd "$DEMO"
+    set +e
+    bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe demo --module x7r_ghost.x7r --screenshot-pause \
+      "$@" >"$DEMO/transcript.txt" 2>&1
+    echo $? >"$DEMO/rc"
+  ) &
+  local pid=$!
+  # hostsim signals when the dialog stands filled in, and waits for the screenshot.
+  local i
+  for i in $(seq 1 1200); do
+    [ -f "$DEMO/dialog-open.signal" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -f "$DEMO/dialog-open.signal" ]; then
+    # The host window stands at 100,100 (640 x 480) with the dialog centred on it.
+    import -window root -crop 640x480+100+100 +repage "$SHOT" || true
+  fi
+  touch "$DEMO/dialog-shot.done"
+  wait "$pid" || true
+}
+
+if [ "${1:-}" = "--in-display" ]; then
+  shift
+  in_display "$@"
+  exit 0
+fi
+
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+# The build folder: BUILD when given, else the one the Makefile's WINEPREFIX lies in.
+if [ -n "${BUILD:-}" ]; then
+  B=$BUILD
+elif [ -n "${WINEPREFIX:-}" ] && [ -f "$(dirname "$WINEPREFIX")/build.ninja" ]; then
+  B=$(dirname "$WINEPREFIX")
+else
+  B=build
+fi
+B=$(realpath "$B")
+export WINEPREFIX=${WINEPREFIX:-$B/wine}
+DEMO=$B/demo
+SHOT=$B/demo-dialog.png
+
+for f in "$B/x7r_ghost.x7r" "$B/tools/hostsim.exe"; do
+  if [ ! -f "$f" ]; then
+    echo "demo: $f is missing; run make build first" >&2
+    exit 1
+  fi
+done
+
+# A Linux folder becomes its path on Wine's drive Z:, which maps the whole file system.
+args=()
+interactive=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --folder)
+      f=$(realpath "$2")
+      args+=(--folder "Z:${f//\//\\}")
+      shift 2
+      ;;
+    --interactive)
+      interactive=1
+      args+=("$1")
+      shift
+      ;;
+    *)
+      args+=("$1")
+      shift
+      ;;
+  esac
+done
+
+rm -rf "$DEMO"
+mkdir -p "$DEMO/matches"
+cp samples/*.csv "$DEMO/matches/"
+cp "$B/x7r_ghost.x7r" "$B/tools/hostsim.exe" "$DEMO/"
+rm -f "$SHOT"
+
+if [ "$interactive" = 1 ]; then
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "demo: --interactive needs a display (DISPLAY is not set)" >&2
+    exit 1
+  fi
+  # Let the wrapper make the Wine prefix ready, then run with the terminal attached.
+  (cd "$DEMO" && bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe >/dev/null 2>&1 || true)
+  cd "$DEMO"
+  WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "${args[@]}"
+fi
+
+export DEMO ROOT SHOT
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/demo.sh" --in-display "${args[@]}"
+
+cat "$DEMO/transcript.txt"
+rc=$(cat "$DEMO/rc" 2>/dev/null || echo 1)
+echo
+echo "Settings file written beside the module ($DEMO/x7r_ghost.ini):"
+sed 's/^/  /' "$DEMO/x7r_ghost.ini" 2>/dev/null | tr -d '\r' || true
+if [ -f "$SHOT" ]; then
+  echo "Screenshot of the setup dialog: $SHOT"
+else
+  echo "No screenshot of the setup dialog was taken."
+fi
+exit "$rc"
