@@ -66,9 +66,11 @@ struct size_case {
 
 int main() {
   const size_case cases[] = {{1000, 100, 9}, {10000, 1000, 7}, {100000, 10000, 5}};
-  std::printf("%-8s %-7s %-9s %-12s %-12s %-7s %-10s %-10s %s\n", "legs", "files", "MB",
-              "raw_ms(med)", "scan_ms(med)", "ratio", "us/leg", "records", "block");
-  double first_per_leg = 0;
+  std::printf("%-7s %-6s %-6s %-5s %-12s %-13s %-11s %-12s %-11s %-8s %s\n", "legs", "files",
+              "MB", "runs", "raw_ms(med)", "scan_ms(med)", "scan/raw", "scan_us/leg",
+              "raw_us/leg", "records", "block");
+  double first_per_leg = 0, last_per_leg = 0, first_raw_per_leg = 0, last_raw_per_leg = 0;
+  double last_ratio = 0;
   int failures = 0;
   for (const size_case &c : cases) {
     char name[64];
@@ -101,18 +103,27 @@ int main() {
         exact = false;
     }
     double raw = median(raw_times), scan = median(scan_times);
-    double per_leg = scan * 1e6 / c.legs;
-    if (first_per_leg == 0) first_per_leg = per_leg;
+    double per_leg = scan * 1e6 / c.legs, raw_per_leg = raw * 1e6 / c.legs;
+    if (first_per_leg == 0) {
+      first_per_leg = per_leg;
+      first_raw_per_leg = raw_per_leg;
+    }
+    last_per_leg = per_leg;
+    last_raw_per_leg = raw_per_leg;
+    last_ratio = scan / raw;
     bool counted = count == stats.legs;
-    std::printf("%-8d %-7d %-9.2f %-12.2f %-12.2f %-7.2f %-10.3f %-10d %s\n", c.legs, c.files,
-                static_cast<double>(stats.bytes) / 1e6, raw * 1e3, scan * 1e3, scan / raw,
-                per_leg, count, exact ? "exact" : "SPARE ROOM");
+    std::printf("%-7d %-6d %-6.2f %-5d %-12.2f %-13.2f %-11.2f %-12.2f %-11.2f %-8d %s\n",
+                c.legs, c.files, static_cast<double>(stats.bytes) / 1e6, c.runs, raw * 1e3,
+                scan * 1e3, scan / raw, per_leg, raw_per_leg, count,
+                exact ? "exact (capacity == count)" : "SPARE ROOM");
     if (!exact || !counted) ++failures;
     if (!counted) std::printf("  expected %d records\n", stats.legs);
     clear_record_library(&ctx);
     remove_folder(folder);
   }
-  std::printf("time per leg, largest / smallest size: see us/leg column (first %.3f)\n",
-              first_per_leg);
+  std::printf("scan/raw at the largest size: %.2f (target <= 1.5)\n", last_ratio);
+  std::printf("scan time per leg, largest / smallest size: %.2f (target <= 1.3); raw read per "
+              "leg, largest / smallest: %.2f\n",
+              last_per_leg / first_per_leg, last_raw_per_leg / first_raw_per_leg);
   return failures ? 1 : 0;
 }
