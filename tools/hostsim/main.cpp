@@ -129,7 +129,14 @@ void drive_demo_dialog(ui_run *run, void *arg) {
   }
   if (!o.player.empty()) {
     if (ui_combo_select_text(dialog, IDC_PLAYER, o.player.c_str()) < 0) {
-      ui_fail(run, "no player \"%s\" at this start score", o.player.c_str());
+      std::string listed;
+      int n = ui_combo_count(dialog, IDC_PLAYER);
+      for (int i = 0; i < n; ++i) {
+        ui_combo_item(dialog, IDC_PLAYER, i, text, sizeof text);
+        listed += std::string(i ? ", \"" : "\"") + text + "\"";
+      }
+      ui_fail(run, "no player \"%s\" at this start score; the list holds %s", o.player.c_str(),
+              listed.empty() ? "no player" : listed.c_str());
       return;
     }
   } else if (!o.random && ui_combo_selection(dialog, IDC_PLAYER) < 0) {
