@@ -62,7 +62,7 @@ DWORD WINAPI driver_thread(LPVOID param) {
   // dialog, then close whatever is left.
   DWORD start = GetTickCount();
   window_search s;
-  while (find_dialogs(run->ui_thread, nullptr, false, &s) > 0) {
+  while (find_dialogs(run->ui_thread, nullptr, true, &s) > 0) {
     if (GetTickCount() - start > kSettleMs) {
       ui_fail(run, "a dialog was still open when the script ended");
       ui_close_all(run, 5000);
@@ -133,6 +133,40 @@ bool tree_shows(HWND tree, const char *name) {
   return std::strlen(text) == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text,
                                                    static_cast<int>(n), name,
                                                    static_cast<int>(n)) == CSTR_EQUAL;
+}
+
+// Presses button id of window until window is gone: a click that arrives while the window is
+// still setting itself up can be lost, so it is repeated.
+int press_until_gone(ui_run *run, HWND window, int id, DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  while (IsWindow(window)) {
+    if (GetDlgItem(window, id))
+      ui_post_click(window, id);
+    else
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    for (int i = 0; i < 50 && IsWindow(window); ++i) Sleep(kPollMs);
+    if (IsWindow(window) && GetTickCount() - start > timeout_ms) {
+      ui_fail(run, "a window did not close within %lu ms", static_cast<unsigned long>(timeout_ms));
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// The chooser fills its tree while it opens; until the tree has its top item, requests to it
+// may be ignored.
+HWND wait_for_tree(ui_run *run, HWND chooser, DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    class_search cs = {"SysTreeView32", nullptr};
+    EnumChildWindows(chooser, find_child_class, reinterpret_cast<LPARAM>(&cs));
+    if (cs.found && send(cs.found, TVM_GETNEXTITEM, TVGN_ROOT, 0) && GetDlgItem(chooser, IDOK))
+      return cs.found;
+    if (GetTickCount() - start > timeout_ms) break;
+    Sleep(kPollMs);
+  }
+  ui_fail(run, "the folder chooser never showed its tree");
+  return nullptr;
 }
 
 LRESULT CALLBACK owner_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
@@ -223,11 +257,7 @@ int ui_wait_message_box(ui_run *run, HWND owner, DWORD timeout_ms, char *text, i
   title[0] = '\0';
   send(box, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title));
   copy_text(caption, caption_size, title);
-  if (GetDlgItem(box, IDOK))
-    ui_post_click(box, IDOK);
-  else
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  return ui_wait_gone(run, box, timeout_ms);
+  return press_until_gone(run, box, IDOK, timeout_ms);
 }
 
 int ui_wait_gone(ui_run *run, HWND window, DWORD timeout_ms) {
@@ -326,16 +356,9 @@ void ui_post_key(HWND window, UINT virtual_key) {
 void ui_post_close_box(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms) {
-  if (!folder) {
-    ui_post_click(chooser, IDCANCEL);
-    return ui_wait_gone(run, chooser, timeout_ms);
-  }
-  class_search cs = {"SysTreeView32", nullptr};
-  EnumChildWindows(chooser, find_child_class, reinterpret_cast<LPARAM>(&cs));
-  if (!cs.found) {
-    ui_fail(run, "the folder chooser has no tree");
-    return 0;
-  }
+  HWND tree = wait_for_tree(run, chooser, timeout_ms);
+  if (!tree) return 0;
+  if (!folder) return press_until_gone(run, chooser, IDCANCEL, timeout_ms);
   WCHAR wide[MAX_PATH];
   if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH)) {
     ui_fail(run, "folder path cannot be converted");
@@ -348,10 +371,7 @@ int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD
   for (;;) {
     send(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide));
     for (int i = 0; i < 10; ++i) {
-      if (tree_shows(cs.found, name)) {
-        ui_post_click(chooser, IDOK);
-        return ui_wait_gone(run, chooser, timeout_ms);
-      }
+      if (tree_shows(tree, name)) return press_until_gone(run, chooser, IDOK, timeout_ms);
       Sleep(kPollMs);
     }
     if (GetTickCount() - start > timeout_ms) break;
@@ -364,7 +384,7 @@ int ui_close_all(ui_run *run, DWORD timeout_ms) {
   DWORD start = GetTickCount();
   int closed = 0;
   window_search s;
-  while (find_dialogs(run->ui_thread, nullptr, false, &s) > 0) {
+  while (find_dialogs(run->ui_thread, nullptr, true, &s) > 0) {
     // Innermost first: a window that owns no other window in the list.
     HWND leaf = s.found[0];
     for (int i = 0; i < s.count; ++i) {

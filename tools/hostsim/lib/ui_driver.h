@@ -13,7 +13,7 @@
 // themselves when their time runs out and then return 0 / null, so a script can simply return.
 //
 // When the script returns, the driver makes sure the run cannot hang: after a failure it closes
-// every dialog and message box still open on the UI thread at once; otherwise it waits a while
+// every visible dialog and message box still open on the UI thread at once; otherwise it waits a while
 // for them to close on their own (the script's last click may still be in the queue), and
 // closes them, recording a failure, if they do not.
 //
@@ -85,7 +85,8 @@ void ui_post_close_box(HWND window);
 // was pressed. Pass folder null to press Cancel instead.
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms);
 
-// Closes every dialog-class window of the UI thread, innermost first (close box, then Cancel,
+// Closes every visible dialog-class window of the UI thread (hidden ones, such as a modeless
+// dialog a test keeps, cannot hold a modal loop and are left alone), innermost first (close box, then Cancel,
 // then OK), until none is left or timeout_ms has passed. Returns how many were found.
 int ui_close_all(ui_run *run, DWORD timeout_ms);
 
