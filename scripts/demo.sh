@@ -5,7 +5,9 @@
 # under Wine in a virtual display, saves a screenshot of the open setup dialog to
 # <build>/demo-dialog.png, and prints the game's transcript. The arguments go to hostsim demo:
 #   --folder DIR  --player NAME  --start N  --random  --hidden  --first  --legs N  --mode N
-#   --seed N  --skill PERCENT  --alternate  --interactive (a real display: you play yourself)
+#   --seed N  --skill PERCENT  --alternate
+#   --interactive  on a real display: you fill in the dialog and type your scores
+#   --type-scores  the dialog is filled in for you; you type your scores at the terminal
 set -eu
 
 # Runs inside the virtual display: hostsim in the background, the screenshot when it signals.
@@ -66,6 +68,7 @@ done
 # A Linux folder becomes its path on Wine's drive Z:, which maps the whole file system.
 args=()
 interactive=0
+typed=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --folder)
@@ -75,6 +78,11 @@ while [ $# -gt 0 ]; do
       ;;
     --interactive)
       interactive=1
+      args+=("$1")
+      shift
+      ;;
+    --type-scores)
+      typed=1
       args+=("$1")
       shift
       ;;
@@ -100,6 +108,15 @@ if [ "$interactive" = 1 ]; then
   (cd "$DEMO" && bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe >/dev/null 2>&1 || true)
   cd "$DEMO"
   WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "${args[@]}"
+fi
+if [ "$typed" = 1 ]; then
+  # hostsim fills in the dialog in a virtual display; you type your scores here. The prefix is
+  # made ready inside the same display, since Wine's desktop stays with the first display.
+  export DEMO ROOT
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    cd "$DEMO"
+    bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe >/dev/null 2>&1
+    WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "$@"' typed "${args[@]}"
 fi
 
 export DEMO ROOT SHOT

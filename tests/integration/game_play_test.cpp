@@ -125,8 +125,9 @@ TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
       EXPECT_EQ(name, leg.shown_name[ghost]);
     EXPECT_EQ("You", leg.shown_name[human]);
     // Within one player a leg never replays the record of the leg before when there is another.
-    if (i > 0 && std::strcmp(c.replayed, "Bob") != 0)
+    if (i > 0 && std::strcmp(c.replayed, "Bob") != 0) {
       EXPECT_NE(t.legs[i - 1].record_index, leg.record_index);
+    }
   }
   int refreshes = count_messages(g.h, ghost, PLAYER_NAME_CHANGED);
   if (c.refreshes)
@@ -259,7 +260,9 @@ TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
       EXPECT_NE(1, r.remaining[0]);
       EXPECT_GE(r.remaining[0], 0);
     }
-    if (leg.winner == 0) EXPECT_LE(leg.checkout, 170);
+    if (leg.winner == 0) {
+      EXPECT_LE(leg.checkout, 170);
+    }
     EXPECT_NEAR(static_cast<double>(leg.points[0]) / leg.visits[0], leg.average[0], 1e-9);
   }
   close_ghost_host(&g);

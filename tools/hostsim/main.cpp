@@ -97,7 +97,8 @@ struct demo_options {
   int mode;
   unsigned seed;
   int skill;
-  bool interactive;
+  bool interactive;  // the person uses the dialog and types the scores
+  bool type_scores;  // the dialog is filled in by hostsim, the scores typed
   bool screenshot_pause;
   bool alternate;
 };
@@ -191,6 +192,20 @@ int ask_score(void *, const game_turn_view *v) {
     if (end != line && score >= 0 && score <= 180) return static_cast<int>(score);
     std::printf("  a visit scores 0 to 180\n");
   }
+}
+
+void report_turn(void *, const game_turn_done *t) {
+  if (t->ghost) {
+    if (t->checkout)
+      std::printf("  The ghost checks out with %d and wins leg %d.\n", t->score, t->leg);
+    else
+      std::printf("  The ghost scores %d, %d left.\n", t->score, t->remaining);
+  } else if (t->checkout) {
+    std::printf("  Checkout %d: you win leg %d.\n", t->score, t->leg);
+  } else if (t->bust) {
+    std::printf("  Bust: you stay on %d.\n", t->remaining);
+  }
+  std::fflush(stdout);
 }
 
 bool write_settings(const demo_options &o, const std::string &path) {
@@ -294,7 +309,10 @@ int run_demo(const demo_options &o) {
   go.treble_percent = o.skill;
   go.sources = &sources;
   go.alternate_start = o.alternate;
-  if (o.interactive) go.human = ask_score;
+  if (o.interactive || o.type_scores) {
+    go.human = ask_score;
+    go.on_turn = report_turn;
+  }
   game_transcript t;
   game_play(&h, go, &t);
   std::fputs(game_format(t).c_str(), stdout);
@@ -311,7 +329,7 @@ void usage() {
                "  hostsim check FOLDER\n"
                "  hostsim demo [--module M] [--folder F] [--player P] [--start N] [--random]\n"
                "               [--hidden] [--first] [--legs N] [--mode N] [--seed N]\n"
-               "               [--skill PERCENT] [--alternate] [--interactive]\n"
+               "               [--skill PERCENT] [--alternate] [--interactive] [--type-scores]\n"
                "               [--screenshot-pause]\n");
 }
 
@@ -331,7 +349,7 @@ bool parse_demo(int argc, char **argv, demo_options *o) {
   o->mode = 1;
   o->seed = 20261218;
   o->skill = 14;
-  o->interactive = o->screenshot_pause = o->alternate = false;
+  o->interactive = o->type_scores = o->screenshot_pause = o->alternate = false;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     bool has_value = i + 1 < argc;
@@ -348,6 +366,7 @@ bool parse_demo(int argc, char **argv, demo_options *o) {
     else if (a == "--first") o->first = true;
     else if (a == "--alternate") o->alternate = true;
     else if (a == "--interactive") o->interactive = true;
+    else if (a == "--type-scores") o->type_scores = true;
     else if (a == "--screenshot-pause") o->screenshot_pause = true;
     else {
       std::fprintf(stderr, "hostsim demo: unknown option %s\n", a.c_str());

@@ -267,6 +267,10 @@ bool play_leg(hostsim *h, const game_options &o, dart_rng *rng, size_t *script_p
         leg.winner = p;
         leg.checkout = entered;
       }
+      if (o.on_turn) {
+        game_turn_done done = {number, round, p, p == g, entered, bust, remaining[p], checkout};
+        o.on_turn(o.human_user, &done);
+      }
     }
     leg.rounds.push_back(gr);
   }
@@ -313,6 +317,7 @@ void game_default_options(game_options *o) {
   o->script.clear();
   o->human = nullptr;
   o->human_user = nullptr;
+  o->on_turn = nullptr;
   o->sources = nullptr;
   o->alternate_start = false;
   o->release_at_end = true;

@@ -45,6 +45,20 @@ struct game_turn_view {
 // A negative result ends the game (the person quit).
 typedef int (*game_score_fn)(void *user, const game_turn_view *view);
 
+// Told after every turn has been entered: whose it was, what it scored (0 for a bust), what is
+// left, and whether it won the leg.
+struct game_turn_done {
+  int leg;
+  int round;
+  int player;
+  bool ghost;
+  int score;
+  bool bust;
+  int remaining;
+  bool checkout;
+};
+typedef void (*game_turn_report_fn)(void *user, const game_turn_done *turn);
+
 struct game_options {
   int legs;                 // legs to play; the game stops after the last
   uint32_t seed;            // seed of the human model
@@ -52,6 +66,7 @@ struct game_options {
   std::vector<int> script;  // scores for the human, used in order before the model takes over
   game_score_fn human;      // when set, asked for every human score (script and model unused)
   void *human_user;
+  game_turn_report_fn on_turn;  // when set, told of every turn as it is entered
   const std::vector<game_source> *sources;  // for the source file of a record; may be null
   bool alternate_start;     // players take turns throwing first in successive legs
   bool release_at_end;      // send the release event after the last leg
