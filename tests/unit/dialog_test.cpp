@@ -429,6 +429,24 @@ TEST_F(SetupDialog, CentredOnTheOwnerAndClampedAtTheScreenOrigin) {
   }
 }
 
+// With the Japanese locale the platform picks the Japanese template and strings.
+TEST_F(SetupDialog, JapaneseLabelsAndMessages) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+  auto ansi = [](const char *utf8) {
+    wchar_t w[256];
+    char a[512];
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, w, 256);
+    WideCharToMultiByte(CP_ACP, 0, w, -1, a, sizeof a, nullptr, nullptr);
+    return std::string(a);
+  };
+  dialog_script s;
+  s.steps = {refused(), cancel()};
+  EXPECT_EQ(0, run(&s));
+  ASSERT_EQ(1u, s.messages.size());
+  EXPECT_EQ(ansi("CSVファイルを選択してください。"), s.messages[0]);
+  EXPECT_EQ("x7r_ghost", s.captions[0]);
+}
+
 TEST(SetupDialogNoContext, EndsAtOnceWithZero) {
   reset_settings_for_test("dlg_noctx");
   HWND owner = ui_create_owner(0, 0, 200, 200);

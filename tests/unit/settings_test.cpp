@@ -220,7 +220,8 @@ TEST(SettingsJapanese, ModuleInAFolderWhoseTrailByteIsABackslash) {
   build = build.substr(0, build.find_last_of("\\/"));
   build = build.substr(0, build.find_last_of("\\/"));
   std::string folder = hostsim_temp_folder("ja") + "\\\x83\x5c";  // the katakana "so"
-  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  // Wine needs a Japanese locale on the Linux side too, or it cannot name such a folder.
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << "error " << GetLastError();
   std::string module = hostsim_copy_file(build + "\\x7r_ghost.x7r", folder);
   write_file(folder + "\\x7r_ghost.ini", "[OPTION]\r\nfirst=0\r\nstart_score=701\r\n");
   HMODULE copy = LoadLibraryA(module.c_str());
