@@ -37,7 +37,8 @@ const control_spec kControls[13] = {
      ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {IDC_BROWSE, kButton, "Browse...", "参照...", 175, 19, 35, 13, 185, 25,
      BS_PUSHBUTTON | WS_TABSTOP},
-    {0xFFFF, kStatic, "Start Score:", "開始スコア:", 10, 40, 40, 10, 10, 40, SS_LEFT | WS_GROUP},
+    // The Japanese label is wider, so that its text is not cut.
+    {0xFFFF, kStatic, "Start Score:", "開始スコア:", 10, 40, 40, 10, 10, 60, SS_LEFT | WS_GROUP},
     {IDC_START_SCORE, kCombo, "", "", 10, 50, 70, 110, 10, 70, kList},
     {0xFFFF, kStatic, "Player:", "対戦プレイヤー:", 10, 70, 70, 8, 10, 70, SS_LEFT | WS_GROUP},
     {IDC_PLAYER, kCombo, "", "", 10, 80, 200, 125, 10, 200, kList},

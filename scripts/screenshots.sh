@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Renders the open setup dialog in English and in Japanese to docs/dialog-en.png and
+# docs/dialog-ja.png: the dialog is opened on the sample match files under Wine in a virtual X
+# display, the screen is captured with ImageMagick and cropped to the dialog.
+set -eu
+cd "$(dirname "$0")/.."
+if [ -n "${WINEPREFIX:-}" ]; then BUILD="${BUILD:-$(basename "$(dirname "$WINEPREFIX")")}"; fi
+BUILD="${BUILD:-build}"
+: "${WINEPREFIX:=$PWD/$BUILD/wine}"
+export WINEPREFIX
+cmake --build "$BUILD" --target dialog_shot
+shot="$PWD/$BUILD/tools/dialog_shot.exe"
+locale_dir="$PWD/$BUILD/locale"
+# Wine needs the Japanese locale on the Linux side too; compile it into the build folder.
+if [ ! -d "$locale_dir/ja_JP.UTF-8" ]; then
+  mkdir -p "$locale_dir"
+  localedef -i ja_JP -f UTF-8 "$locale_dir/ja_JP.UTF-8" || true
+fi
+mkdir -p docs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+capture() {  # capture <output png> <locale>
+  local out="$1" lang="$2"
+  rm -f "$work/rect" "$work/done"
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -u
+    work="$1"; shot="$2"; out="$3"; lang="$4"; locale_dir="$5"
+    samples=$(winepath -w "$PWD/samples" 2>/dev/null)
+    LC_ALL="$lang" LOCPATH="$locale_dir" bash cmake/wine-run.sh "$shot" "$samples" \
+      "$(winepath -w "$work/rect")" "$(winepath -w "$work/done")" "Ann Hale" &
+    pid=$!
+    for _ in $(seq 1 300); do [ -s "$work/rect" ] && break; sleep 0.1; done
+    if [ ! -s "$work/rect" ]; then echo "the dialog did not open" >&2; touch "$work/done"; wait $pid; exit 1; fi
+    import -window root -crop "$(cat "$work/rect")" +repage "$out"
+    touch "$work/done"
+    wait $pid
+  ' _ "$work" "$shot" "$out" "$lang" "$locale_dir"
+  echo "wrote $out ($(identify -format '%wx%h' "$out"))"
+}
+
+capture docs/dialog-en.png C.UTF-8
+capture docs/dialog-ja.png ja_JP.UTF-8
