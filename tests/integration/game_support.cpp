@@ -157,3 +157,11 @@ std::string check_leg_replay(const game_leg &leg) {
     return "the ghost won without its marked score";
   return "";
 }
+
+game_options zero_human(int legs) {
+  game_options o;
+  game_default_options(&o);
+  o.legs = legs;
+  o.script.assign(400, 0);
+  return o;
+}

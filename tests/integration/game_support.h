@@ -53,3 +53,7 @@ int count_messages(const hostsim &h, int window, unsigned message);
 // Empty when the ghost's posted scores of the leg are the replayed record's rounds in order and
 // each player's scores add up to what the player has left; otherwise what is wrong.
 std::string check_leg_replay(const game_leg &leg);
+
+// A human who never scores: every leg goes to the ghost, which then has to play each of its
+// recorded rounds up to the marked checkout.
+game_options zero_human(int legs);

@@ -128,9 +128,13 @@ int ghost_of(const plugin_context *ctx) {
   return -1;
 }
 
-void fail(game_transcript *t, const char *format, int a, int b) {
+void fail(game_transcript *t, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void fail(game_transcript *t, const char *format, ...) {
   char text[256];
-  std::snprintf(text, sizeof text, format, a, b);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
   t->ok = false;
   t->error = text;
 }
@@ -177,6 +181,10 @@ bool play_leg(hostsim *h, const game_options &o, dart_rng *rng, size_t *script_p
       ++leg.name_refreshes[h->messages[i].window];
 
   const plugin_context *ctx = static_cast<const plugin_context *>(hostsim_context(h));
+  if (!ctx) {
+    fail(t, "the plug-in context was gone at the start of leg %d", number);
+    return false;
+  }
   const int g = t->ghost_player;
   const ghost_slot &slot = ctx->slots[g];
   leg.ghost_name.assign(slot.name, strnlen(slot.name, sizeof slot.name));
