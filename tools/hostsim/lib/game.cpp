@@ -227,6 +227,11 @@ bool play_leg(hostsim *h, const game_options &o, dart_rng *rng, size_t *script_p
           stop_game = true;
           break;
         }
+        if (host_i32(h->game_record, game_player_offset(GAME_REC_INPUT, p)) != 0) {
+          fail(t, "the ghost's input word was not cleared in round %d of leg %d", round, number);
+          stop_game = true;
+          break;
+        }
         int v = h->posted_scores[0];
         gr.posted[p] = v;
         if (v < 0) {
