@@ -115,8 +115,11 @@ struct game_transcript {
   int stray_posts;           // scores posted on a turn that was not the ghost's
 };
 
-// Plays the game on h, whose setup event has already run (and sent 0x8213). The human's name
-// is only used in the transcript.
+// Plays the game on h, whose setup event has already run (and sent 0x8213): options.legs legs,
+// then the release event when options.release_at_end is set. The game stops early, with
+// t->ok false and the reason in t->error, when the ghost posts no score on its turn (or does
+// not clear its input word), when a score is posted on the other player's turn, when a leg
+// runs past 100 rounds, or when the person quits.
 void game_play(hostsim *h, const game_options &options, game_transcript *t);
 
 // Writes the player names of the game set-up record into the game record, as the host does
