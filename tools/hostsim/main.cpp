@@ -327,6 +327,7 @@ void usage() {
                "usage:\n"
                "  hostsim info MODULE\n"
                "  hostsim check FOLDER\n"
+               "  hostsim --interactive [demo options]   (the same as demo --interactive)\n"
                "  hostsim demo [--module M] [--folder F] [--player P] [--start N] [--random]\n"
                "               [--hidden] [--first] [--legs N] [--mode N] [--seed N]\n"
                "               [--skill PERCENT] [--alternate] [--interactive] [--type-scores]\n"
@@ -382,6 +383,16 @@ bool parse_demo(int argc, char **argv, demo_options *o) {
 int main(int argc, char **argv) {
   if (argc >= 3 && std::strcmp(argv[1], "info") == 0) return run_info(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "check") == 0) return run_check(argv[2]);
+  // "hostsim --interactive ..." is short for "hostsim demo --interactive ...".
+  if (argc >= 2 && std::strcmp(argv[1], "--interactive") == 0) {
+    demo_options o;
+    if (!parse_demo(argc, argv, &o)) {
+      usage();
+      return 2;
+    }
+    o.interactive = true;
+    return run_demo(o);
+  }
   if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) {
     demo_options o;
     if (!parse_demo(argc, argv, &o)) {
