@@ -111,6 +111,16 @@ void play(ui_run *run, void *arg) {
 
 std::string write_match_folder(const char *tag, const std::vector<leg> &legs) {
   std::string dir = hostsim_temp_folder(tag);
+  // A folder left by an earlier run under the same process id is emptied first.
+  WIN32_FIND_DATAA entry;
+  HANDLE listing = FindFirstFileA((dir + "\\*").c_str(), &entry);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileA((dir + "\\" + entry.cFileName).c_str());
+    } while (FindNextFileA(listing, &entry));
+    FindClose(listing);
+  }
   for (size_t i = 0; i < legs.size(); ++i) {
     const leg &l = legs[i];
     char name[64];
@@ -131,6 +141,9 @@ void reset_settings_for_test(const char *tag) {
   g_settings.first = 1;
   std::string dir = hostsim_temp_folder(tag);
   std::string file = dir + "\\x7r_ghost.ini";
+  // Wine reuses process ids, so the folder may be left from an earlier run.
+  DeleteFileA(file.c_str());
+  RemoveDirectoryA(file.c_str());
   lstrcpynA(g_settings.file_path, file.c_str(), sizeof g_settings.file_path);
 }
 
