@@ -142,7 +142,9 @@ TEST_F(SetupDialog, SavedNameSelectsTheFirstItemItBegins) {
   struct {
     const char *saved;
     const char *selected;
-  } cases[] = {{"Bob", "Bobby"}, {"bOBBY", "Bobby"}, {"Al", "Al"}, {"Zed", ""}};
+  } cases[] = {{"Bob", "Bobby"}, {"bOBBY", "Bobby"}, {"Al", "Al"}, {"Zed", ""},
+               // Wine's prefix search finds nothing for an empty text: no player selected.
+               {"", ""}};
   for (auto &c : cases) {
     SCOPED_TRACE(c.saved);
     lstrcpyA(g_settings.name, c.saved);
@@ -211,6 +213,44 @@ TEST_F(SetupDialog, EachRefusalShowsItsOwnMessage) {
   EXPECT_TRUE(s.views[0].scores.empty());
   EXPECT_EQ(empty, std::string(g_settings.path));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(g_settings.file_path));
+}
+
+TEST_F(SetupDialog, AnEmptyPlayerItemCountsAsNoPlayer) {
+  std::string folder = write_match_folder("dlg_noname", {{"", 501}, {"Ann", 501}});
+  lstrcpyA(g_settings.path, folder.c_str());
+  dialog_script s;
+  s.steps = {pick_player(""), look(), refused(), click(IDC_RANDOM), game_on()};
+  EXPECT_EQ(1, run(&s));
+  ASSERT_EQ(1u, s.views.size());
+  EXPECT_NE(-1, s.views[0].player_selection);
+  EXPECT_EQ("", s.views[0].player_text);
+  ASSERT_EQ(1u, s.messages.size());
+  EXPECT_EQ(kNoPlayer, s.messages[0]);
+  EXPECT_EQ("", ini("OPTION", "name"));
+  EXPECT_EQ("1", ini("OPTION", "random"));
+}
+
+TEST_F(SetupDialog, TwoContextsShareOneSetOfSettings) {
+  std::string folder = write_match_folder("dlg_shared", {{"Ann", 501}, {"Ben", 301}});
+  lstrcpyA(g_settings.path, folder.c_str());
+  lstrcpyA(g_settings.name, "Ann");
+  dialog_script first;
+  first.steps = {pick_score("301"), pick_player("Ben"), click(IDC_FIRST), game_on()};
+  EXPECT_EQ(1, run(&first));
+  plugin_context other;
+  std::memset(&other, 0, sizeof other);
+  dialog_script second;
+  second.steps = {look(), cancel()};
+  bool ok = false;
+  std::string failure;
+  EXPECT_EQ(0, run_setup_dialog(owner, &other, &second, &ok, &failure));
+  EXPECT_TRUE(ok) << failure;
+  ASSERT_EQ(1u, second.views.size());
+  EXPECT_EQ("301", second.views[0].score_text);
+  EXPECT_EQ("Ben", second.views[0].player_text);
+  EXPECT_TRUE(second.views[0].first);
+  EXPECT_EQ(2, other.record_count);
+  mem_free_clear(&other.records);
 }
 
 TEST_F(SetupDialog, HiddenStaysCheckedWhenRandomIsTurnedOff) {
