@@ -20,7 +20,7 @@ std::wstring wide(const char *utf8) {
   return n > 0 ? std::wstring(buf, n - 1) : std::wstring();
 }
 
-struct control_spec {
+struct expected_control {
   int id;  // 0xFFFF for the unnamed labels
   WORD class_atom;
   const char *text_en;
@@ -31,7 +31,7 @@ struct control_spec {
 
 const WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kCombo = 0x85;
 const DWORD kList = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
-const control_spec kControls[13] = {
+const expected_control kControls[13] = {
     {0xFFFF, kStatic, "CSV Path:", "CSV検索パス:", 10, 10, 55, 10, 10, 55, SS_LEFT | WS_GROUP},
     {IDC_CSV_PATH, kEdit, "", "", 10, 20, 160, 12, 10, 170,
      ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
@@ -118,7 +118,7 @@ void check_template(WORD lang, bool japanese) {
   p = read_sz_or_ord(p, &text, &ordinal);
   EXPECT_EQ(japanese ? 9 : 8, points);
   EXPECT_EQ(japanese ? wide("ＭＳ Ｐゴシック") : std::wstring(L"MS Sans Serif"), text);
-  for (const control_spec &c : kControls) {
+  for (const expected_control &c : kControls) {
     SCOPED_TRACE(c.text_en);
     p = align4(p);
     const DLGITEMTEMPLATE *item = reinterpret_cast<const DLGITEMTEMPLATE *>(p);
@@ -148,12 +148,12 @@ void check_template(WORD lang, bool japanese) {
 TEST(DialogResources, EnglishTemplateIsPlainWithEveryControl) { check_template(kEnglish, false); }
 TEST(DialogResources, JapaneseTemplateIsPlainWithEveryControl) { check_template(kJapanese, true); }
 
-struct string_spec {
+struct expected_string {
   UINT id;
   const char *en;
   const char *ja;
 };
-const string_spec kStrings[] = {
+const expected_string kStrings[] = {
     {IDS_SELECT_FOLDER, "Please select the folder with the CSV files.",
      "CSVファイルが入っているフォルダを選択してください。"},
     {IDS_NO_FOLDER, "Please select the CSV file.", "CSVファイルを選択してください。"},
@@ -175,7 +175,7 @@ TEST(DialogResources, StringTableBlockOneInBothLanguages) {
     const WORD *block = static_cast<const WORD *>(
         find_resource(MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(1), lang, &size));
     ASSERT_NE(nullptr, block) << lang;
-    for (const string_spec &s : kStrings)
+    for (const expected_string &s : kStrings)
       EXPECT_EQ(wide(lang == kJapanese ? s.ja : s.en), block_string(block, s.id)) << s.id;
     // Ids 0, 2-9 and 13-15 of the block hold nothing.
     const unsigned unused[] = {0, 2, 5, 9, 13, 15};
@@ -193,7 +193,7 @@ std::string ansi(const char *utf8) {
 TEST(DialogResources, LoadResourceStringFollowsTheLocaleAndEmptiesMissingOnes) {
   g_settings.instance = GetModuleHandleA(nullptr);
   bool japanese = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_JAPANESE;
-  for (const string_spec &s : kStrings) {
+  for (const expected_string &s : kStrings) {
     const char *text = load_resource_string(s.id);
     EXPECT_EQ(japanese ? ansi(s.ja) : std::string(s.en), std::string(text)) << s.id;
   }
