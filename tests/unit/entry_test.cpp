@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "config/resource.h"
+#include "config/settings.h"
 #include "host/host_interface.h"
 #include "plugin/memory.h"
 #include "plugin/plugin.h"
@@ -12,9 +14,15 @@ struct records {
   alignas(8) unsigned char game[1024];
 };
 
+// These tests are about the context's life, not the dialog: the settings point at a module
+// without dialog 101, so the setup step cannot show it and counts that as not confirmed.
 void reset(records *r) {
   std::memset(r, 0, sizeof *r);
   host_set_ptr(r->plugin, PLUGIN_REC_GAME, r->game);
+  g_settings.instance = GetModuleHandleA("ntdll.dll");
+  ASSERT_NE(nullptr, g_settings.instance);
+  ASSERT_EQ(nullptr, FindResourceA(g_settings.instance, MAKEINTRESOURCEA(IDD_SETUP),
+                                   reinterpret_cast<LPCSTR>(RT_DIALOG)));
 }
 
 TEST(PluginInfo, IndexZeroFillsTheThreeTextsAndLeavesTheFirstFourBytes) {

@@ -15,25 +15,6 @@
 #include "tools/hostsim/lib/ui_driver.h"
 
 namespace {
-// A setup event that nobody answers would wait for ever. Unless a test points the settings at
-// this program's own resources, the setup step finds no dialog 101 and counts that as not
-// confirmed; the tests of the context's lifecycle rely on it.
-class no_dialog_by_default : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char *modules[] = {"ntdll.dll", "kernel32.dll"};
-    for (const char *m : modules) {
-      HMODULE h = GetModuleHandleA(m);
-      if (h && !FindResourceA(h, MAKEINTRESOURCEA(IDD_SETUP), reinterpret_cast<LPCSTR>(RT_DIALOG))) {
-        g_settings.instance = h;
-        return;
-      }
-    }
-  }
-};
-::testing::Environment *const g_no_dialog_environment =
-    ::testing::AddGlobalTestEnvironment(new no_dialog_by_default);
-
 const DWORD kWaitMs = 10000;
 
 void confirm(ui_run *run, void *) {
