@@ -53,18 +53,18 @@ play_ptr open_play() {
   return p;
 }
 
-struct rec_spec {
+struct rec_entry {
   const char *name;
   int32_t start;
 };
 
 // Record i's round k holds 1000·(i+1) + k, so a posted score tells which record was played.
-void load_library(plugin_context *ctx, const rec_spec *specs, int n) {
+void load_library(plugin_context *ctx, const rec_entry *entries, int n) {
   mem_free_clear(&ctx->records);
   ctx->records = static_cast<match_record *>(mem_alloc_zero(sizeof(match_record) * n));
   for (int i = 0; i < n; ++i) {
-    lstrcpynA(ctx->records[i].name, specs[i].name, MATCH_NAME_SIZE);
-    ctx->records[i].start_score = specs[i].start;
+    lstrcpynA(ctx->records[i].name, entries[i].name, MATCH_NAME_SIZE);
+    ctx->records[i].start_score = entries[i].start;
     for (int k = 0; k < MATCH_ROUNDS; ++k)
       ctx->records[i].rounds[k] = static_cast<int16_t>(1000 * (i + 1) + k);
   }
@@ -100,7 +100,7 @@ uint32_t state_after(uint32_t seed, int n) {
 // Index: 0      1      2      3      4
 // Name:  Ann    Bob    ann    Ann    ANN
 // Start: 501    501    501    301    501
-const rec_spec kLib5[] = {{"Ann", 501}, {"Bob", 501}, {"ann", 501}, {"Ann", 301}, {"ANN", 501}};
+const rec_entry kLib5[] = {{"Ann", 501}, {"Bob", 501}, {"ann", 501}, {"Ann", 301}, {"ANN", 501}};
 
 // With seed 0 the values modulo 5 run 3 4 3 2 0 2 0 0 0 2 ...; seed 1: 1 2 4 0 ...;
 // seed 7: 1 2 0 0 1 1 2 4 2 4 3 ...; seed 12345: 4 4 0 0 3 0 ...
@@ -157,7 +157,7 @@ TEST(GhostLegStart, FixedPlayerDrawsAnotherLegOfTheSamePlayer) {
 
 TEST(GhostLegStart, FixedPlayerWithOneRecordDrawsItOnceThenReplaysIt) {
   // The player's only leg is at index 2; a new context starts at index 0.
-  const rec_spec lib[] = {{"Tom", 501}, {"Ann", 701}, {"Ann", 501}, {"Tom", 501}};
+  const rec_entry lib[] = {{"Tom", 501}, {"Ann", 701}, {"Ann", 501}, {"Tom", 501}};
   const uint32_t seeds[] = {0, 1, 7, 12345, 99};
   play_ptr p = open_play();
   ASSERT_TRUE(p->ok);
@@ -174,7 +174,7 @@ TEST(GhostLegStart, FixedPlayerWithOneRecordDrawsItOnceThenReplaysIt) {
   EXPECT_EQ(std::vector<int32_t>(5, 3000), p->h.posted_scores);
 
   // At index 0 the only record is current from the start: no draw at all.
-  const rec_spec only[] = {{"Ann", 501}};
+  const rec_entry only[] = {{"Ann", 501}};
   load_library(p->ctx, only, 1);
   p->ctx->slots[0].current_record = 0;
   g_seed = 5;
@@ -184,7 +184,7 @@ TEST(GhostLegStart, FixedPlayerWithOneRecordDrawsItOnceThenReplaysIt) {
 }
 
 TEST(GhostLegStart, SeveralRecordsNeverReplayTheSameRecordTwiceInARow) {
-  const rec_spec lib[] = {{"Ann", 501}, {"Bob", 501}, {"ann", 501}, {"Ann", 501},
+  const rec_entry lib[] = {{"Ann", 501}, {"Bob", 501}, {"ann", 501}, {"Ann", 501},
                           {"Ann", 301}, {"Bob", 501}, {"ANN", 501}};
   const int32_t ann_501[] = {0, 2, 3, 6};
   play_ptr p = open_play();
@@ -293,7 +293,7 @@ TEST(GhostGameStart, RandomGhostInMode1DrawsAnotherPlayersName) {
 }
 
 TEST(GhostGameStart, Mode1WhereEveryRecordHasTheSlotsNameKeepsItAndStillRefreshes) {
-  const rec_spec lib[] = {{"ANN", 501}, {"ann", 501}, {"Ann", 501}, {"aNN", 301}};
+  const rec_entry lib[] = {{"ANN", 501}, {"ann", 501}, {"Ann", 501}, {"aNN", 301}};
   play_ptr p = open_play();
   ASSERT_TRUE(p->ok);
   load_library(p->ctx, lib, 4);
@@ -312,7 +312,7 @@ TEST(GhostGameStart, Mode1WhereEveryRecordHasTheSlotsNameKeepsItAndStillRefreshe
 TEST(GhostGameStart, RefreshWritesAtMost63CharactersAndANul) {
   std::string long_name(63, 'x');
   long_name[0] = 'L';
-  const rec_spec lib[] = {{long_name.c_str(), 501}, {"Bob", 501}};
+  const rec_entry lib[] = {{long_name.c_str(), 501}, {"Bob", 501}};
   play_ptr p = open_play();
   ASSERT_TRUE(p->ok);
   load_library(p->ctx, lib, 2);
@@ -733,8 +733,8 @@ TEST(GhostLegStart, LargeLibraryDrawEndsAndReachesRecordsAbove32767) {
   const int32_t targets[] = {32768, 39999, 35000};
   play_ptr p = open_play();
   ASSERT_TRUE(p->ok);
-  std::vector<rec_spec> specs(count, rec_spec{"Filler", 301});
-  load_library(p->ctx, specs.data(), count);
+  std::vector<rec_entry> entries(count, rec_entry{"Filler", 301});
+  load_library(p->ctx, entries.data(), count);
   for (int32_t t : targets) lstrcpyA(p->ctx->records[t].name, "Ann");
   for (int32_t t : targets) p->ctx->records[t].start_score = 501;
   set_ghost(p->ctx, 0, "Ann", 501, 32768, 0, 0);
@@ -764,8 +764,8 @@ TEST(GhostLegStart, UpTo32768RecordsADrawIsOneValueModuloTheCount) {
   const int32_t count = 32768;
   play_ptr p = open_play();
   ASSERT_TRUE(p->ok);
-  std::vector<rec_spec> specs(count, rec_spec{"Ann", 501});
-  load_library(p->ctx, specs.data(), count);
+  std::vector<rec_entry> entries(count, rec_entry{"Ann", 501});
+  load_library(p->ctx, entries.data(), count);
   set_ghost(p->ctx, 0, "Ann", 501, 0, 0, 0);
   g_seed = 0;
   hostsim_event(&p->h, EVENT_LEG_START);
