@@ -17,6 +17,12 @@ int32_t run_setup_step(HWND host, void *plugin_record, plugin_context *ctx) {
                                       setup_dialog_proc, reinterpret_cast<LPARAM>(ctx));
   if (confirmed != 1) return RESULT_NO;
 
+  // Without a set-up record there is no game to write the ghost into and nothing to start: the
+  // step then changes nothing at all, so the slots and the ghost flags stay consistent. Asking
+  // for the record before the slots are filled is invisible to the host.
+  void *game_setup = reinterpret_cast<void *>(SendMessageA(host, HOST_GET_GAME_SETUP, 0, 0));
+  if (!game_setup) return RESULT_NO;
+
   // The dialog stores 0 or 1 in first; anything else would still pick the second position.
   int k = g_settings.first == 0 ? 0 : 1;
   ghost_slot *slot = &ctx->slots[k];
@@ -27,9 +33,6 @@ int32_t run_setup_step(HWND host, void *plugin_record, plugin_context *ctx) {
   slot->active = 1;
   ctx->slots[1 - k].active = 0;
 
-  void *game_setup = reinterpret_cast<void *>(SendMessageA(host, HOST_GET_GAME_SETUP, 0, 0));
-  // Without a set-up record there is no game to write the ghost into, and nothing to start.
-  if (!game_setup) return RESULT_NO;
   void *game = host_ptr(plugin_record, PLUGIN_REC_GAME);
 
   ctx->ghost_flags = 0;

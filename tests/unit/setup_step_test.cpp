@@ -200,18 +200,26 @@ TEST(SetupStep, CancelledOrMissingDialogChangesNothing) {
 }
 
 // A host that answers 0x81FE with no record gets no ghost and no start message, and nothing is
-// written through the missing address.
+// written through the missing address. The context is left as it was: a ghost installed
+// earlier in the other position keeps both its slot and its flag, so slots and flags agree.
 TEST(SetupStep, NoSetupRecordStartsNoGame) {
   setup_fixture f;
   open_fixture(&f, "step_norec");
   g_settings.instance = GetModuleHandleA(nullptr);
   g_settings.first = 0;
+  f.ctx->slots[1].active = 1;
+  f.ctx->slots[1].current_record = 4;
+  f.ctx->ghost_flags = 2;
+  plugin_context before;
+  std::memcpy(&before, f.ctx, sizeof before);
   g_host_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
       f.h.host_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(no_setup_record)));
   std::string failure;
   EXPECT_EQ(1, setup_with(&f, confirm, &failure));
   EXPECT_EQ("", failure);
-  EXPECT_EQ(0u, f.ctx->ghost_flags);
+  // The dialog's own folder scan may have replaced the library; slots and flags are the step's.
+  EXPECT_EQ(0, std::memcmp(before.slots, f.ctx->slots, sizeof before.slots));
+  EXPECT_EQ(2u, f.ctx->ghost_flags);
   EXPECT_EQ(0, hostsim_controlled(&f.h, 0));
   EXPECT_EQ(0, host_i32(f.h.plugin_record, PLUGIN_REC_FROM_SETUP));
   EXPECT_EQ(0, count(f.h, HOST_START_GAME));
