@@ -63,6 +63,29 @@ TEST(Dispatch, CodesThatAreNotExactlyAnEventDoNothing) {
   }
 }
 
+// With a live context too: a code that merely contains the release or setup bit neither frees
+// nor touches it.
+TEST(Dispatch, CombinedCodesLeaveALiveContextAlone) {
+  records r;
+  reset(&r);
+  x7r_ghost(nullptr, EVENT_SETUP, r.plugin, 0);
+  plugin_context *ctx = context_of(r.plugin);
+  ASSERT_NE(nullptr, ctx);
+  ctx->ghost_flags = 1;
+  ctx->slots[0].current_record = 3;
+  plugin_context before;
+  std::memcpy(&before, ctx, sizeof before);
+  const int32_t codes[] = {3, 6, 10, 34, 130, 1026, 1028};
+  for (int32_t code : codes) {
+    mem_counters counts = mem_get_counters();
+    EXPECT_EQ(1, x7r_ghost(nullptr, code, r.plugin, 0)) << code;
+    EXPECT_EQ(ctx, context_of(r.plugin)) << code;
+    EXPECT_EQ(0, std::memcmp(&before, ctx, sizeof before)) << code;
+    EXPECT_EQ(counts.frees, mem_get_counters().frees) << code;
+  }
+  x7r_ghost(nullptr, EVENT_RELEASE, r.plugin, 0);
+}
+
 TEST(Lifecycle, ReleaseTwiceAndReleaseWithoutContext) {
   records r;
   reset(&r);
