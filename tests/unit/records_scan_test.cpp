@@ -179,8 +179,11 @@ TEST_F(MatchFiles, ReaderOnlyAppendsAndClosesTheFileOnEveryPath) {
     // No handle is left open: the file can be deleted at once.
     EXPECT_TRUE(DeleteFileA(path.c_str())) << c.name;
   }
-  EXPECT_EQ(0, read_match_file((dir + "\\missing.csv").c_str(), &ctx));
+  // A missing file is only reported, never created.
+  const std::string missing = dir + "\\missing.csv";
+  EXPECT_EQ(0, read_match_file(missing.c_str(), &ctx));
   EXPECT_EQ(expected, ids(ctx));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(missing.c_str()));
 }
 
 TEST_F(MatchFiles, NoMemoryForTheTextReadsNothingAndClosesTheFile) {
