@@ -15,7 +15,8 @@ const int32_t kInitializeAnswer = 1198;
 
 extern "C" int32_t __stdcall get_plugin_info(int32_t /*reserved*/, int32_t index,
                                              char *info_block) {
-  if (index != 0) return 0;
+  // A null block has no room for the texts: nothing is written, as for any other index.
+  if (index != 0 || !info_block) return 0;
   lstrcpynA(info_block + INFO_CAPTION, kCaption, INFO_TEXT_SIZE);
   lstrcpynA(info_block + INFO_NAME, kPluginName, INFO_TEXT_SIZE);
   info_block[INFO_THIRD] = '\0';
@@ -52,6 +53,8 @@ int32_t setup_event(HWND host, void *plugin_record) {
 
 extern "C" int32_t __stdcall x7r_ghost(HWND host, int32_t event, void *plugin_record,
                                        int32_t param) {
+  // Every event works through the plug-in record; without one there is nothing to act on.
+  if (!plugin_record) return RESULT_NO;
   if (event == EVENT_RELEASE) return release_event(plugin_record);
   if (event == EVENT_SETUP) return setup_event(host, plugin_record);
   if (event == EVENT_GAME_START) return game_start_event(host, plugin_record, param);

@@ -46,6 +46,13 @@ TEST(PluginInfo, OtherIndexesReturnZeroAndWriteNothing) {
   }
 }
 
+TEST(NullHostPointers, AreAnsweredWithoutBeingUsed) {
+  EXPECT_EQ(0, get_plugin_info(0, 0, nullptr));
+  const int32_t codes[] = {EVENT_RELEASE, EVENT_SETUP, EVENT_GAME_START, EVENT_LEG_START,
+                           EVENT_TURN, EVENT_STATUS, 6};
+  for (int32_t code : codes) EXPECT_EQ(1, x7r_ghost(nullptr, code, nullptr, 1)) << code;
+}
+
 TEST(Initialize, Answers1198ForAnyArguments) {
   const int32_t args[][2] = {{0, 0}, {1, 2}, {-1, 0x7fffffff}};
   for (auto &a : args) EXPECT_EQ(1198, x7r_ghost_initialize(a[0], a[1]));
