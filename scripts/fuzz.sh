@@ -18,7 +18,6 @@ executions=0
 for log in fuzz-*.log; do
   n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   executions=$((executions + ${n:-0}))
-  tail -n 1 "$(echo "$log")" >/dev/null
 done
 crashes=$(ls crash-* leak-* timeout-* oom-* 2>/dev/null | wc -l)
 echo "fuzz: $jobs jobs x ${seconds}s, $executions executions, corpus $(ls corpus | wc -l) units, $crashes findings"
