@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -56,6 +57,18 @@ class DialogFill : public ::testing::Test {
   }
   void add_player_item(const char *text) {
     SendDlgItemMessageA(dialog, IDC_PLAYER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+  // Opens the dialog again with the settings and the library as they are now.
+  void reopen() {
+    DestroyWindow(dialog);
+    dialog = CreateDialogParamA(g_settings.instance, MAKEINTRESOURCEA(IDD_SETUP), owner,
+                                setup_dialog_proc, reinterpret_cast<LPARAM>(&ctx));
+    ASSERT_NE(nullptr, dialog);
+  }
+  std::string selected(int id) {
+    char text[512];
+    ui_combo_item(dialog, id, ui_combo_selection(dialog, id), text, sizeof text);
+    return text;
   }
   void set_text(int id, const char *text) {
     SendDlgItemMessageA(dialog, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
@@ -300,6 +313,108 @@ TEST_F(DialogFill, StartScorePickWithOtherNotificationsDoesNothing) {
   EXPECT_EQ((std::vector<std::string>{"kept"}), list(IDC_PLAYER));
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_START_SCORE, CBN_SELCHANGE), 0);
   EXPECT_EQ((std::vector<std::string>{"Ben"}), list(IDC_PLAYER));
+}
+
+// With no folder saved, opening scans nothing: the library already held stays as it is, and
+// the player list comes from it for the saved start score, though no start score is listed.
+TEST_F(DialogFill, OpeningWithoutAFolderUsesTheLibraryAlreadyHeld) {
+  set_records({{"Ann", 301}, {"Ben", 501}, {"Cy", 301}, {"Ann", 301}});
+  match_record *held = ctx.records;
+  struct {
+    int saved_score;
+    const char *saved_name;
+    std::vector<std::string> players;
+    const char *selected;
+  } cases[] = {
+      {301, "cy", {"Ann", "Cy"}, "Cy"}, {501, "Ben", {"Ben"}, "Ben"}, {701, "Ann", {}, ""}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.saved_score);
+    g_settings.path[0] = '\0';
+    g_settings.start_score = c.saved_score;
+    lstrcpyA(g_settings.name, c.saved_name);
+    reopen();
+    EXPECT_EQ(held, ctx.records);
+    EXPECT_EQ(4, ctx.record_count);
+    char folder[512];
+    ui_get_text(dialog, IDC_CSV_PATH, folder, sizeof folder);
+    EXPECT_STREQ("", folder);
+    EXPECT_EQ(0, ui_combo_count(dialog, IDC_START_SCORE));
+    EXPECT_EQ(-1, ui_combo_selection(dialog, IDC_START_SCORE));
+    std::vector<std::string> players = list(IDC_PLAYER);
+    std::sort(players.begin(), players.end());
+    EXPECT_EQ(c.players, players);
+    EXPECT_EQ(c.selected, selected(IDC_PLAYER));
+  }
+}
+
+// "Game On" reads the start-score text and the name with limit 255: 254 characters each.
+TEST_F(DialogFill, GameOnReadsStartScoreAndNameWithinTheirLimits) {
+  // The first 254 characters read as 501; one more character would make it 5019, one fewer 50.
+  const std::string score = std::string(251, '0') + "501" + "9" + std::string(45, '7');
+  std::string name;
+  for (int i = 0; i < 300; ++i) name += static_cast<char>('a' + i % 26);
+  ASSERT_EQ(300u, score.size());
+  SendDlgItemMessageA(dialog, IDC_START_SCORE, CB_ADDSTRING, 0,
+                      reinterpret_cast<LPARAM>(score.c_str()));
+  SendDlgItemMessageA(dialog, IDC_START_SCORE, CB_SETCURSEL, 0, 0);
+  add_player_item(name.c_str());
+  SendDlgItemMessageA(dialog, IDC_PLAYER, CB_SETCURSEL, 0, 0);
+  set_text(IDC_CSV_PATH, "C:\\m");
+  CheckDlgButton(dialog, IDC_HIDDEN, BST_CHECKED);
+  // random and hidden follow the name in memory and are stored before it is read, so a read
+  // past the name's 256 bytes would overwrite what was just stored there.
+  ASSERT_EQ(offsetof(settings, name) + SETTINGS_NAME_SIZE, offsetof(settings, random));
+  std::memset(g_settings.name, '#', sizeof g_settings.name);
+  g_settings.random = 7;
+  g_settings.hidden = 7;
+  ShowWindow(dialog, SW_SHOW);
+  EXPECT_EQ(TRUE, setup_dialog_proc(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0));
+  EXPECT_FALSE(IsWindowVisible(dialog));  // accepted
+  EXPECT_EQ(501, g_settings.start_score);
+  EXPECT_EQ(name.substr(0, 254), std::string(g_settings.name));
+  EXPECT_EQ('#', g_settings.name[255]);
+  EXPECT_EQ(0, g_settings.random);
+  EXPECT_EQ(1, g_settings.hidden);
+  char saved[512];
+  GetPrivateProfileStringA("OPTION", "name", "", saved, sizeof saved, g_settings.file_path);
+  EXPECT_EQ(name.substr(0, 254), std::string(saved));
+}
+
+// Every WM_COMMAND is answered TRUE, whatever the id and the notification; any other message
+// is left to the platform (FALSE). The ids without a handler change nothing.
+TEST_F(DialogFill, ProcedureAnswersTrueForEveryCommandAndFalseForOtherMessages) {
+  add_player_item("kept");
+  SendDlgItemMessageA(dialog, IDC_PLAYER, CB_SETCURSEL, 0, 0);
+  CheckDlgButton(dialog, IDC_HIDDEN, BST_CHECKED);
+  ShowWindow(dialog, SW_SHOW);
+  struct {
+    UINT message;
+    WPARAM wparam;
+    INT_PTR result;
+  } cases[] = {
+      {WM_COMMAND, MAKEWPARAM(IDC_PLAYER, CBN_SELCHANGE), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_PLAYER, CBN_DROPDOWN), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_CSV_PATH, EN_CHANGE), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_CSV_PATH, EN_SETFOCUS), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_HIDDEN, BN_CLICKED), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_FIRST, BN_CLICKED), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_FIRST, BN_SETFOCUS), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_START_SCORE, CBN_DROPDOWN), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_START_SCORE, CBN_CLOSEUP), TRUE},
+      {WM_COMMAND, MAKEWPARAM(IDC_RANDOM, BN_SETFOCUS), TRUE},
+      {WM_USER + 5, 0, FALSE},
+      {WM_NULL, 0, FALSE},
+      {WM_TIMER, 1, FALSE},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.message << " " << LOWORD(c.wparam) << "/"
+                                    << HIWORD(c.wparam));
+    EXPECT_EQ(c.result, setup_dialog_proc(dialog, c.message, c.wparam, 0));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ((std::vector<std::string>{"kept"}), list(IDC_PLAYER));
+    EXPECT_EQ("kept", selected(IDC_PLAYER));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_HIDDEN));
+  }
 }
 
 // Cancel on the folder chooser: browse_folder reports 0 and leaves the buffer alone.

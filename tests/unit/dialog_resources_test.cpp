@@ -9,6 +9,7 @@
 #include "config/resource.h"
 #include "config/settings.h"
 #include "config/setup_dialog.h"
+#include "plugin/context.h"
 
 namespace {
 const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
@@ -211,6 +212,41 @@ TEST(DialogJapanese, StringsLoadInCodePage932) {
   std::string text = load_resource_string(IDS_NO_FOLDER);
   EXPECT_EQ(0, text.compare(0, 5, "CSV\x83\x74"));
   EXPECT_EQ(ansi("CSVファイルを選択してください。"), text);
+}
+
+// A language without a variant of its own gets the English one: with German as the user's
+// language the live dialog shows the English texts and font, and the strings are English.
+TEST(DialogGerman, TextsAndMessagesFallBackToEnglish) {
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_GERMAN)
+    GTEST_SKIP() << "needs German as the user interface language";
+  g_settings.instance = GetModuleHandleA(nullptr);
+  for (const expected_string &s : kStrings)
+    EXPECT_EQ(std::string(s.en), std::string(load_resource_string(s.id))) << s.id;
+  std::memset(g_settings.path, 0, sizeof g_settings.path);
+  plugin_context ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  HWND dialog = CreateDialogParamA(g_settings.instance, MAKEINTRESOURCEA(IDD_SETUP), nullptr,
+                                   setup_dialog_proc, reinterpret_cast<LPARAM>(&ctx));
+  ASSERT_NE(nullptr, dialog);
+  char text[256];
+  GetWindowTextA(dialog, text, sizeof text);
+  EXPECT_STREQ("x7r_ghost", text);
+  LOGFONTA font;
+  std::memset(&font, 0, sizeof font);
+  HFONT handle = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(nullptr, handle);
+  GetObjectA(handle, sizeof font, &font);
+  EXPECT_STREQ("MS Sans Serif", font.lfFaceName);
+  HWND child = GetWindow(dialog, GW_CHILD);
+  for (const expected_control &c : kControls) {
+    ASSERT_NE(nullptr, child) << c.text_en;
+    EXPECT_EQ(static_cast<WORD>(c.id), static_cast<WORD>(GetDlgCtrlID(child)));
+    GetWindowTextA(child, text, sizeof text);
+    EXPECT_STREQ(c.text_en, text);
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+  EXPECT_EQ(nullptr, child);
+  DestroyWindow(dialog);
 }
 
 TEST(DialogResources, VersionInformationNamesTheProduct) {

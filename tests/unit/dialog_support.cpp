@@ -40,6 +40,24 @@ dialog_view look(HWND dialog) {
   return v;
 }
 
+struct box_parts {
+  HICON icon;
+  std::vector<int> buttons;
+};
+
+BOOL CALLBACK collect_box_part(HWND child, LPARAM lp) {
+  box_parts *parts = reinterpret_cast<box_parts *>(lp);
+  char name[16];
+  if (!GetClassNameA(child, name, sizeof name) || !IsWindowVisible(child)) return TRUE;
+  if (lstrcmpiA(name, "Button") == 0) {
+    parts->buttons.push_back(GetDlgCtrlID(child));
+  } else if (lstrcmpiA(name, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) ==
+                                                   SS_ICON) {
+    parts->icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+  }
+  return TRUE;
+}
+
 struct run_args {
   HWND owner;
   dialog_script *script;
@@ -71,6 +89,14 @@ void play(ui_run *run, void *arg) {
       case STEP_REFUSED: {
         char text[512], caption[256];
         ui_post_click(dialog, IDOK);
+        // The box is read while it is open; ui_wait_message_box then takes its texts and
+        // closes it.
+        HWND box = ui_wait_dialog(run, dialog, kWaitMs);
+        if (!box) return;
+        box_parts parts = {nullptr, {}};
+        EnumChildWindows(box, collect_box_part, reinterpret_cast<LPARAM>(&parts));
+        s->icons.push_back(parts.icon);
+        s->buttons.push_back(parts.buttons);
         if (!ui_wait_message_box(run, dialog, kWaitMs, text, sizeof text, caption, sizeof caption))
           return;
         s->messages.push_back(text);

@@ -68,6 +68,10 @@ struct dialog_script {
   std::vector<dialog_view> views;
   std::vector<std::string> messages;
   std::vector<std::string> captions;
+  // Per refusal: the icon the message box shows (its icon control's STM_GETICON, null when it
+  // has none) and the ids of its visible buttons, in child order.
+  std::vector<HICON> icons;
+  std::vector<std::vector<int>> buttons;
   bool open_after_refusal;  // the dialog was still open after every refusal
 };
 

@@ -230,6 +230,32 @@ TEST_F(SetupDialog, AnEmptyPlayerItemCountsAsNoPlayer) {
   EXPECT_EQ("1", ini("OPTION", "random"));
 }
 
+TEST_F(SetupDialog, EveryRefusalIsAWarningWithTheExclamationIconAndOnlyOK) {
+  std::string empty = write_match_folder("dlg_warn_empty", {});
+  std::string folder = write_match_folder("dlg_warn", {{"Ann", 501}});
+  struct {
+    std::string saved_folder;
+    const char *saved_name;
+    const char *message;
+  } cases[] = {{"", "", kNoFolder}, {empty, "", kNoScore}, {folder, "Zed", kNoPlayer}};
+  HICON exclamation = LoadIconA(nullptr, IDI_EXCLAMATION);
+  ASSERT_NE(nullptr, exclamation);
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    lstrcpyA(g_settings.path, c.saved_folder.c_str());
+    lstrcpyA(g_settings.name, c.saved_name);
+    dialog_script s;
+    s.steps = {refused(), cancel()};
+    EXPECT_EQ(0, run(&s));
+    ASSERT_EQ(1u, s.messages.size());
+    EXPECT_EQ(c.message, s.messages[0]);
+    EXPECT_EQ("x7r_ghost", s.captions[0]);
+    ASSERT_EQ(1u, s.icons.size());
+    EXPECT_EQ(exclamation, s.icons[0]);
+    EXPECT_EQ((std::vector<int>{IDOK}), s.buttons[0]);
+  }
+}
+
 TEST_F(SetupDialog, TwoContextsShareOneSetOfSettings) {
   std::string folder = write_match_folder("dlg_shared", {{"Ann", 501}, {"Ben", 301}});
   lstrcpyA(g_settings.path, folder.c_str());
@@ -485,6 +511,43 @@ TEST_F(SetupDialog, JapaneseLabelsAndMessages) {
   ASSERT_EQ(1u, s.messages.size());
   EXPECT_EQ(ansi("CSVファイルを選択してください。"), s.messages[0]);
   EXPECT_EQ("x7r_ghost", s.captions[0]);
+}
+
+// The driver clears the dialog's user data, then sends command 1000 with the notification
+// code it is given.
+struct command_without_context {
+  WORD code;
+};
+
+void send_command_without_context(ui_run *run, void *arg) {
+  const command_without_context *c = static_cast<const command_without_context *>(arg);
+  HWND dialog = ui_wait_dialog(run, run->owner, 8000);
+  if (!dialog) return;
+  SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_START_SCORE, c->code),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_START_SCORE)));
+  ui_wait_gone(run, dialog, 8000);
+}
+
+// The missing context is found before the notification code is looked at: any notification
+// from the start-score list ends the dialog with 0.
+TEST(SetupDialogNoContext, StartScoreCommandEndsWithZeroWhateverTheNotification) {
+  reset_settings_for_test("dlg_noctx_cmd");
+  plugin_context ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  HWND owner = ui_create_owner(0, 0, 200, 200);
+  const WORD codes[] = {CBN_SELCHANGE, CBN_DROPDOWN, CBN_CLOSEUP, CBN_SETFOCUS, 0};
+  for (WORD code : codes) {
+    SCOPED_TRACE(code);
+    command_without_context c = {code};
+    ui_run driver;
+    ui_run_start(&driver, owner, send_command_without_context, &c);
+    INT_PTR r = DialogBoxParamA(g_settings.instance, MAKEINTRESOURCEA(IDD_SETUP), owner,
+                                setup_dialog_proc, reinterpret_cast<LPARAM>(&ctx));
+    EXPECT_TRUE(ui_run_finish(&driver)) << driver.failure;
+    EXPECT_EQ(0, r);
+  }
+  DestroyWindow(owner);
 }
 
 TEST(SetupDialogNoContext, EndsAtOnceWithZero) {
