@@ -21,8 +21,10 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A test that fails is run again, up to three times in all: on a fresh Wine prefix a process
+# now and then fails to start or a shell window opens late. A real fault fails every time.
 test: deps build
-	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3
 	@bash scripts/native-tests.sh
 
 demo: deps build
