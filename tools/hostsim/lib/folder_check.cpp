@@ -3,9 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "tools/hostsim/lib/text_out.h"
 
 namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -49,15 +50,6 @@ bool read_bytes(const std::string &path, std::string *text) {
   return true;
 }
 
-void appendf(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string *out, const char *format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  *out += text;
-}
 }  // namespace
 
 std::string check_reason(const std::string &t, int32_t read_result) {

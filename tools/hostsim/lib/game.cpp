@@ -1,10 +1,10 @@
 #include "tools/hostsim/lib/game.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "host/host_interface.h"
+#include "tools/hostsim/lib/text_out.h"
 
 namespace {
 // ---------------------------------------------------------------------------------------------
@@ -367,15 +367,6 @@ void game_play(hostsim *h, const game_options &o, game_transcript *t) {
 }
 
 namespace {
-void appendf(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string *out, const char *format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  *out += text;
-}
 
 std::string score_cell(const game_round &r, int p, bool winner) {
   if (!r.thrown[p]) return "";
