@@ -47,19 +47,24 @@ void refresh_name(void *game, const void *handles, const ghost_slot *slot, int p
 
 bool is_ghost(const plugin_context *ctx, int p) { return (ctx->ghost_flags >> p) & 1u; }
 
-// The host records both draw handlers work on. False when the host answered with a null
-// address: the handler then cannot act.
+// What both draw handlers work with once past their guards: the game record, the handle
+// table and the mode word.
 struct draw_records {
   void *game;
   void *handles;
-  void *mode;
+  int32_t mode;
 };
 
-bool fetch_draw_records(HWND host, void *plugin_record, draw_records *out) {
+// Seeds the draw generator, then asks the host for the handle table and the mode record.
+// False when the host answered with a null address: the handler then cannot act.
+bool begin_draws(HWND host, void *plugin_record, draw_records *out) {
+  draw_seed();
   out->handles = reinterpret_cast<void *>(SendMessageA(host, HOST_GET_HANDLES, 0, 0));
-  out->mode = reinterpret_cast<void *>(SendMessageA(host, HOST_GET_MODE, 0, 0));
+  void *mode = reinterpret_cast<void *>(SendMessageA(host, HOST_GET_MODE, 0, 0));
   out->game = host_ptr(plugin_record, PLUGIN_REC_GAME);
-  return out->handles && out->mode && out->game;
+  if (!out->handles || !mode || !out->game) return false;
+  out->mode = host_i32(mode, MODE_REC_MODE);
+  return true;
 }
 
 }  // namespace
@@ -75,16 +80,14 @@ int32_t game_start_event(HWND host, void *plugin_record, int32_t param) {
   host_set_i32(plugin_record, PLUGIN_REC_FROM_SETUP, 0);
   if (ctx->record_count <= 0 || !ctx->records) return RESULT_NO;
 
-  draw_seed();
   draw_records hr;
-  if (!fetch_draw_records(host, plugin_record, &hr)) return RESULT_NO;
-  int32_t mode = host_i32(hr.mode, MODE_REC_MODE);
+  if (!begin_draws(host, plugin_record, &hr)) return RESULT_NO;
 
   for (int p = 0; p < 2; ++p) {
     if (!is_ghost(ctx, p)) continue;
     ghost_slot *slot = &ctx->slots[p];
     host_set_i32(hr.game, game_player_offset(GAME_REC_CONTROLLED, p), 1);
-    if (slot->random != 1 || mode != 1) continue;
+    if (slot->random != 1 || hr.mode != 1) continue;
     // A new opponent for the whole game: only the name changes here; the leg start that
     // follows picks one of that player's legs.
     int32_t r = draw_candidate(ctx, slot, NAME_OTHER);
@@ -98,16 +101,14 @@ int32_t leg_start_event(HWND host, void *plugin_record) {
   plugin_context *ctx = context_of(plugin_record);
   if (!ctx || !ctx->records || ctx->record_count <= 0) return RESULT_NO;
 
-  draw_seed();
   draw_records hr;
-  if (!fetch_draw_records(host, plugin_record, &hr)) return RESULT_NO;
-  int32_t mode = host_i32(hr.mode, MODE_REC_MODE);
+  if (!begin_draws(host, plugin_record, &hr)) return RESULT_NO;
 
   for (int p = 0; p < 2; ++p) {
     if (!is_ghost(ctx, p)) continue;
     ghost_slot *slot = &ctx->slots[p];
     host_set_i32(hr.game, game_player_offset(GAME_REC_CONTROLLED, p), 1);
-    if (slot->random == 1 && mode != 1) {
+    if (slot->random == 1 && hr.mode != 1) {
       // Any leg at the start score, whoever played it; the ghost takes that player's name.
       int32_t r = draw_candidate(ctx, slot, NAME_ANY);
       if (r >= 0) {
