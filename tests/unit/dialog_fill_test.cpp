@@ -45,16 +45,7 @@ class DialogFill : public ::testing::Test {
     ctx.record_count = static_cast<int32_t>(legs.size());
     ctx.record_capacity = ctx.record_count;
   }
-  std::vector<std::string> list(int id) {
-    std::vector<std::string> out;
-    int n = ui_combo_count(dialog, id);
-    for (int i = 0; i < n; ++i) {
-      char text[512];
-      ui_combo_item(dialog, id, i, text, sizeof text);
-      out.push_back(text);
-    }
-    return out;
-  }
+  std::vector<std::string> list(int id) { return combo_items(dialog, id); }
   void add_player_item(const char *text) {
     SendDlgItemMessageA(dialog, IDC_PLAYER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }

@@ -8,24 +8,13 @@
 namespace {
 const DWORD kWaitMs = 8000;
 
-std::vector<std::string> items(HWND dialog, int id) {
-  std::vector<std::string> out;
-  int n = ui_combo_count(dialog, id);
-  for (int i = 0; i < n; ++i) {
-    char text[512];
-    ui_combo_item(dialog, id, i, text, sizeof text);
-    out.push_back(text);
-  }
-  return out;
-}
-
 dialog_view look(HWND dialog) {
   dialog_view v;
   char text[512];
   ui_get_text(dialog, IDC_CSV_PATH, text, sizeof text);
   v.folder = text;
-  v.scores = items(dialog, IDC_START_SCORE);
-  v.players = items(dialog, IDC_PLAYER);
+  v.scores = combo_items(dialog, IDC_START_SCORE);
+  v.players = combo_items(dialog, IDC_PLAYER);
   v.score_selection = ui_combo_selection(dialog, IDC_START_SCORE);
   v.player_selection = ui_combo_selection(dialog, IDC_PLAYER);
   ui_combo_item(dialog, IDC_START_SCORE, v.score_selection, text, sizeof text);
@@ -171,6 +160,17 @@ void reset_settings_for_test(const char *tag) {
   DeleteFileA(file.c_str());
   RemoveDirectoryA(file.c_str());
   lstrcpynA(g_settings.file_path, file.c_str(), sizeof g_settings.file_path);
+}
+
+std::vector<std::string> combo_items(HWND dialog, int id) {
+  std::vector<std::string> out;
+  int n = ui_combo_count(dialog, id);
+  for (int i = 0; i < n; ++i) {
+    char text[512];
+    ui_combo_item(dialog, id, i, text, sizeof text);
+    out.push_back(text);
+  }
+  return out;
 }
 
 std::string read_file(const std::string &path) {

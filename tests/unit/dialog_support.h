@@ -26,6 +26,9 @@ std::string write_match_folder(const char *tag, const std::vector<leg> &legs);
 // dialog) and the settings file at <fresh folder>\x7r_ghost.ini, which does not exist yet.
 void reset_settings_for_test(const char *tag);
 
+// The texts of combo box id's items, in list order.
+std::vector<std::string> combo_items(HWND dialog, int id);
+
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
 
