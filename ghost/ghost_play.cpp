@@ -3,35 +3,21 @@
 #include "ghost/ghost_play.h"
 
 #include "ghost/draw.h"
+#include "ghost/draw_seed.h"
 #include "host/host_interface.h"
-#include "plugin/plugin.h"
+#include "plugin/context.h"
 
 namespace {
 
-// What a draw accepts: always another index than the slot's current one and the slot's start
-// score; the name is ignored, required equal or required different (case-insensitive).
-enum name_rule { NAME_ANY, NAME_SAME, NAME_OTHER };
+int names_equal_ignoring_case(const char *a, const char *b) { return lstrcmpiA(a, b) == 0; }
 
-bool is_candidate(const plugin_context *ctx, const ghost_slot *slot, int32_t index,
-                  name_rule rule) {
-  if (index == slot->current_record) return false;
-  const match_record *rec = &ctx->records[index];
-  if (rec->start_score != slot->start_score) return false;
-  if (rule == NAME_ANY) return true;
-  bool same = lstrcmpiA(rec->name, slot->name) == 0;
-  return rule == NAME_SAME ? same : !same;
-}
-
-// The scan only tells whether a draw takes place; the draw itself then runs draw values over
-// the whole library until one lands on a candidate. -1 when there is no candidate.
-int32_t draw_candidate(const plugin_context *ctx, const ghost_slot *slot, name_rule rule) {
-  bool any = false;
-  for (int32_t i = 0; i < ctx->record_count && !any; ++i) any = is_candidate(ctx, slot, i, rule);
-  if (!any) return -1;
-  for (;;) {
-    int32_t r = draw_record_index(ctx->record_count);
-    if (is_candidate(ctx, slot, r, rule)) return r;
-  }
+// Draws for slot under rule from the context's library: a record index, or -1 when no record
+// is a candidate.
+int32_t draw_for(const plugin_context *ctx, const ghost_slot *slot, draw_name_rule rule) {
+  draw_request request = {ctx->records,       ctx->record_count, slot->current_record,
+                          slot->start_score,  slot->name,        rule,
+                          names_equal_ignoring_case};
+  return draw_candidate(&request);
 }
 
 void copy_name(char *to, const char *from) { lstrcpynA(to, from, GAME_REC_NAME_SIZE); }
@@ -90,7 +76,7 @@ int32_t game_start_event(HWND host, void *plugin_record, int32_t param) {
     if (slot->random != 1 || hr.mode != 1) continue;
     // A new opponent for the whole game: only the name changes here; the leg start that
     // follows picks one of that player's legs.
-    int32_t r = draw_candidate(ctx, slot, NAME_OTHER);
+    int32_t r = draw_for(ctx, slot, DRAW_NAME_OTHER);
     if (r >= 0) copy_name(slot->name, ctx->records[r].name);
     if (slot->hidden != 1) refresh_name(hr.game, hr.handles, slot, p);
   }
@@ -110,7 +96,7 @@ int32_t leg_start_event(HWND host, void *plugin_record) {
     host_set_i32(hr.game, game_player_offset(GAME_REC_CONTROLLED, p), 1);
     if (slot->random == 1 && hr.mode != 1) {
       // Any leg at the start score, whoever played it; the ghost takes that player's name.
-      int32_t r = draw_candidate(ctx, slot, NAME_ANY);
+      int32_t r = draw_for(ctx, slot, DRAW_NAME_ANY);
       if (r >= 0) {
         slot->current_record = r;
         copy_name(slot->name, ctx->records[r].name);
@@ -118,7 +104,7 @@ int32_t leg_start_event(HWND host, void *plugin_record) {
       if (slot->hidden != 1) refresh_name(hr.game, hr.handles, slot, p);
     } else {
       // Another leg of the same player.
-      int32_t r = draw_candidate(ctx, slot, NAME_SAME);
+      int32_t r = draw_for(ctx, slot, DRAW_NAME_SAME);
       if (r >= 0) slot->current_record = r;
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/host_interface.h"
 #include "records/match_record.h"
 
 struct ghost_slot {
@@ -24,3 +25,8 @@ struct plugin_context {
   // Room in the block while a folder scan runs; equal to record_count between scans.
   int32_t record_capacity;
 };
+
+// The plug-in context hung on a host plug-in record, or null.
+inline plugin_context *context_of(const void *plugin_record) {
+  return static_cast<plugin_context *>(host_ptr(plugin_record, PLUGIN_REC_CONTEXT));
+}

@@ -27,11 +27,8 @@ extern "C" int32_t __stdcall x7r_ghost_initialize(int32_t /*unused1*/, int32_t /
   return kInitializeAnswer;
 }
 
-plugin_context *context_of(const void *plugin_record) {
-  return static_cast<plugin_context *>(host_ptr(plugin_record, PLUGIN_REC_CONTEXT));
-}
-
-int32_t release_event(void *plugin_record) {
+// Release event: frees the record library and the context, clears the record's address.
+static int32_t release_event(void *plugin_record) {
   plugin_context *ctx = context_of(plugin_record);
   if (ctx) {
     mem_free_clear(&ctx->records);
@@ -41,7 +38,8 @@ int32_t release_event(void *plugin_record) {
   return RESULT_NO;
 }
 
-int32_t setup_event(HWND host, void *plugin_record) {
+// Setup event: creates the context when the record has none, then runs the setup step.
+static int32_t setup_event(HWND host, void *plugin_record) {
   plugin_context *ctx = context_of(plugin_record);
   if (!ctx) {
     ctx = static_cast<plugin_context *>(mem_alloc_zero(sizeof(plugin_context)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ghost/draw.h"
+#include "ghost/draw_seed.h"
 #include "ghost/ghost_play.h"
 #include "host/host_interface.h"
 #include "plugin/memory.h"
@@ -95,6 +96,21 @@ uint32_t state_after(uint32_t seed, int n) {
   uint64_t s = seed;
   for (int i = 0; i < n; ++i) s = (s * 214013ull + 2531011ull) & 0xFFFFFFFFull;
   return static_cast<uint32_t>(s);
+}
+
+// Seeding sets the generator's state from the seed source, the tick count unless pinned.
+TEST(DrawGenerator, SeedingTakesTheStateFromTheSeedSource) {
+  draw_seed_fn saved = draw_seed_source;
+  draw_seed_source = pinned_seed;
+  const uint32_t seeds[] = {1u, 12345u, 0xFFFFFFFFu};
+  for (uint32_t seed : seeds) {
+    g_seed = seed;
+    draw_set_state(999);
+    draw_seed();
+    EXPECT_EQ(seed, draw_state());
+    EXPECT_EQ((state_after(seed, 1) >> 16) & 0x7FFFu, draw_value());
+  }
+  draw_seed_source = saved;
 }
 
 // Index: 0      1      2      3      4
