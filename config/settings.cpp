@@ -18,8 +18,8 @@ void write_int(const char *key, int32_t value) {
 }
 }  // namespace
 
-void cut_to_folder(char *name, lead_byte_test is_lead) {
-  char *cut = name;
+int32_t cut_to_folder(char *name, lead_byte_test is_lead) {
+  char *cut = nullptr;
   char *p = name;
   while (*p) {
     if (is_lead(static_cast<BYTE>(*p))) {
@@ -31,13 +31,26 @@ void cut_to_folder(char *name, lead_byte_test is_lead) {
     if (*p == '\\' || *p == '/') cut = p;
     ++p;
   }
+  if (!cut) {
+    name[0] = '\0';
+    return 0;
+  }
   *cut = '\0';
+  return 1;
 }
+
+module_file_name_fn settings_module_file_name = GetModuleFileNameA;
 
 int32_t build_settings_path(const char *module_name, lead_byte_test is_lead, char *out) {
   char folder[MAX_PATH];
   lstrcpynA(folder, module_name, sizeof folder);
-  cut_to_folder(folder, is_lead);
+  // A name without any folder (no separator; also the empty name that stands for a failed
+  // look-up) names no place beside the module: the file would land in the current folder or
+  // at the root of the current drive.
+  if (!cut_to_folder(folder, is_lead)) {
+    out[0] = '\0';
+    return 0;
+  }
   // A path that does not fit is never cut: a cut path would name some other file.
   size_t needed = std::strlen(folder) + 1 + std::strlen(kFileName) + 1;
   if (needed > SETTINGS_PATH_SIZE) {
@@ -54,7 +67,8 @@ void settings_attach(HINSTANCE instance) {
   name[0] = '\0';
   // 259 offered of the 260 bytes; the last byte is zeroed too, since a name that fills the
   // buffer comes back without a terminating zero on some systems.
-  GetModuleFileNameA(instance, name, MAX_PATH - 1);
+  // A failed look-up leaves no usable name, whatever the buffer holds: no settings file.
+  if (settings_module_file_name(instance, name, MAX_PATH - 1) == 0) name[0] = '\0';
   name[MAX_PATH - 1] = '\0';
   build_settings_path(name, IsDBCSLeadByte, g_settings.file_path);
   load_settings();

@@ -19,6 +19,11 @@ struct settings {
 
 extern settings g_settings;
 
+// How the attach step asks for the module's file name (GetModuleFileNameA unless a test points
+// it elsewhere). A result of 0 is a failure.
+typedef DWORD(WINAPI *module_file_name_fn)(HMODULE module, LPSTR name, DWORD size);
+extern module_file_name_fn settings_module_file_name;
+
 // Attach step: stores the instance handle, builds the settings-file path beside the module and
 // loads the settings.
 void settings_attach(HINSTANCE instance);
@@ -32,10 +37,12 @@ typedef BOOL(WINAPI *lead_byte_test)(BYTE byte);
 
 // Cuts a module file name in place at its last separator (backslash or slash), stepping over
 // double-byte characters as is_lead reports them, so a trail byte that happens to be 0x5C is
-// never taken for a separator. A name without a separator becomes empty.
-void cut_to_folder(char *name, lead_byte_test is_lead);
+// never taken for a separator. Returns 1 when it cut at a separator; a name without one
+// becomes empty and the result is 0.
+int32_t cut_to_folder(char *name, lead_byte_test is_lead);
 
 // Builds "<folder>\x7r_ghost.ini" from a module file name into out (SETTINGS_PATH_SIZE bytes).
-// Returns 1 when it fits; when the folder is too long for the path, out is left empty (no
-// settings file) and the result is 0.
+// Returns 1 when it fits; when the folder is too long for the path, or the name holds no
+// folder at all (no separator, or empty), out is left empty (no settings file) and the result
+// is 0.
 int32_t build_settings_path(const char *module_name, lead_byte_test is_lead, char *out);

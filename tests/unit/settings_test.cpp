@@ -19,28 +19,31 @@ TEST(SettingsPath, CutsAtTheLastRealSeparator) {
     const char *name;
     lead_byte_test lead;
     const char *folder;
+    int32_t cut;  // 1: a separator was found
   } cases[] = {
-      {"C:\\Games\\Darts\\x7r_ghost.x7r", shift_jis_lead, "C:\\Games\\Darts"},
-      {"C:/Games/Darts/x7r_ghost.x7r", shift_jis_lead, "C:/Games/Darts"},
-      {"C:\\Games/Darts\\x7r_ghost.x7r", shift_jis_lead, "C:\\Games/Darts"},
-      {"C:\\Games\\Darts/x7r_ghost.x7r", shift_jis_lead, "C:\\Games\\Darts"},
-      {"x7r_ghost.x7r", shift_jis_lead, ""},
-      {"\\x7r_ghost.x7r", shift_jis_lead, ""},
-      {"", shift_jis_lead, ""},
+      {"C:\\Games\\Darts\\x7r_ghost.x7r", shift_jis_lead, "C:\\Games\\Darts", 1},
+      {"C:/Games/Darts/x7r_ghost.x7r", shift_jis_lead, "C:/Games/Darts", 1},
+      {"C:\\Games/Darts\\x7r_ghost.x7r", shift_jis_lead, "C:\\Games/Darts", 1},
+      {"C:\\Games\\Darts/x7r_ghost.x7r", shift_jis_lead, "C:\\Games\\Darts", 1},
+      {"x7r_ghost.x7r", shift_jis_lead, "", 0},
+      {"\\x7r_ghost.x7r", shift_jis_lead, "", 1},
+      {"", shift_jis_lead, "", 0},
       // "\x83\x5c" is one double-byte character whose trail byte is the backslash byte.
-      {"C:\\\x83\x5c\\x7r_ghost.x7r", shift_jis_lead, "C:\\\x83\x5c"},
-      {"C:\\\x83\x5c\x83\x5c\\m.x7r", shift_jis_lead, "C:\\\x83\x5c\x83\x5c"},
-      {"C:\\a\\\x83\x5cm.x7r", shift_jis_lead, "C:\\a"},
-      {"C:\\a\\\x83\x5c", shift_jis_lead, "C:\\a"},
+      {"C:\\\x83\x5c\\x7r_ghost.x7r", shift_jis_lead, "C:\\\x83\x5c", 1},
+      {"C:\\\x83\x5c\x83\x5c\\m.x7r", shift_jis_lead, "C:\\\x83\x5c\x83\x5c", 1},
+      {"C:\\a\\\x83\x5cm.x7r", shift_jis_lead, "C:\\a", 1},
+      {"C:\\a\\\x83\x5c", shift_jis_lead, "C:\\a", 1},
       // A lead byte at the very end: its missing trail byte ends the walk.
-      {"C:\\a\\b\x83", shift_jis_lead, "C:\\a"},
+      {"C:\\a\\b\x83", shift_jis_lead, "C:\\a", 1},
       // Single-byte reading of the same name cuts inside the character.
-      {"C:\\a\\\x83\x5cm.x7r", no_lead, "C:\\a\\\x83"},
+      {"C:\\a\\\x83\x5cm.x7r", no_lead, "C:\\a\\\x83", 1},
+      // A double-byte name whose only 0x5C is a trail byte holds no folder.
+      {"\x83\x5cm.x7r", shift_jis_lead, "", 0},
   };
   for (auto &c : cases) {
     char name[MAX_PATH];
     lstrcpyA(name, c.name);
-    cut_to_folder(name, c.lead);
+    EXPECT_EQ(c.cut, cut_to_folder(name, c.lead)) << c.name;
     EXPECT_STREQ(c.folder, name) << c.name;
   }
 }
@@ -51,7 +54,14 @@ TEST(SettingsPath, JoinsFolderAndFileNameOrStaysEmptyWhenTooLong) {
   EXPECT_STREQ("C:\\Games\\x7r_ghost.ini", out);
   EXPECT_EQ(1, build_settings_path("D:/plug/x7r_ghost.x7r", shift_jis_lead, out));
   EXPECT_STREQ("D:/plug\\x7r_ghost.ini", out);
-  EXPECT_EQ(1, build_settings_path("x7r_ghost.x7r", shift_jis_lead, out));
+  // A name with no folder would put the file in the current folder or at a drive's root.
+  const char *no_folder[] = {"x7r_ghost.x7r", "", "\x83\x5cm.x7r"};
+  for (const char *name : no_folder) {
+    std::memset(out, 'z', sizeof out);
+    EXPECT_EQ(0, build_settings_path(name, shift_jis_lead, out)) << name;
+    EXPECT_EQ('\0', out[0]) << name;
+  }
+  EXPECT_EQ(1, build_settings_path("\\x7r_ghost.x7r", shift_jis_lead, out));
   EXPECT_STREQ("\\x7r_ghost.ini", out);
   // 241 characters of folder + "\x7r_ghost.ini" (14) = 255, the most the path holds.
   struct {
@@ -80,6 +90,52 @@ TEST(SettingsPath, AttachNamesTheFileBesideTheModule) {
   settings_attach(GetModuleHandleA(nullptr));
   EXPECT_EQ(GetModuleHandleA(nullptr), g_settings.instance);
   EXPECT_EQ(expected, std::string(g_settings.file_path));
+  g_settings = saved;
+}
+
+// Stand-ins for GetModuleFileNameA at attach: what each leaves in the buffer, and its result.
+const char *g_fake_name = "";
+DWORD g_fake_result = 0;
+DWORD WINAPI fake_module_file_name(HMODULE, LPSTR name, DWORD size) {
+  if (g_fake_name) lstrcpynA(name, g_fake_name, static_cast<int>(size));
+  return g_fake_result;
+}
+
+// When the module's own name cannot be had, the path stays empty: defaults, nothing read and
+// nothing written, exactly as for a folder too long for the path.
+TEST(SettingsPath, FailedModuleNameAtAttachMeansNoSettingsFile) {
+  struct {
+    const char *left_in_buffer;  // null: the buffer is not touched
+    DWORD result;
+    const char *file_path;
+  } cases[] = {
+      {nullptr, 0, ""},
+      {"", 0, ""},
+      {"x7r_ghost.x7r", 0, ""},
+      {"C:\\Games\\x7r_ghost.x7r", 0, ""},  // a failure is a failure, whatever was written
+      {"x7r_ghost.x7r", 13, ""},             // a name without a folder
+      {"C:\\Games\\x7r_ghost.x7r", 22, "C:\\Games\\x7r_ghost.ini"},
+  };
+  settings saved = g_settings;
+  module_file_name_fn real = settings_module_file_name;
+  settings_module_file_name = fake_module_file_name;
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.left_in_buffer ? c.left_in_buffer : "(untouched)");
+    g_fake_name = c.left_in_buffer;
+    g_fake_result = c.result;
+    std::memset(&g_settings, 'x', sizeof g_settings);
+    settings_attach(GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetModuleHandleA(nullptr), g_settings.instance);
+    EXPECT_STREQ(c.file_path, g_settings.file_path);
+    if (c.file_path[0]) continue;
+    EXPECT_STREQ("", g_settings.path);
+    EXPECT_EQ(501, g_settings.start_score);
+    EXPECT_STREQ("", g_settings.name);
+    EXPECT_EQ(0, g_settings.random);
+    EXPECT_EQ(0, g_settings.hidden);
+    EXPECT_EQ(1, g_settings.first);
+  }
+  settings_module_file_name = real;
   g_settings = saved;
 }
 
