@@ -8,9 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "config/settings.h"
+#include "dialog_support.h"
 #include "host/host_interface.h"
 #include "plugin/memory.h"
 #include "plugin/plugin.h"
+#include "tools/hostsim/lib/ui_driver.h"
 
 namespace {
 struct raw_host {
@@ -19,6 +22,8 @@ struct raw_host {
   alignas(8) unsigned char turns[148 * 8];
   alignas(8) unsigned char handles[64];
   alignas(8) unsigned char mode[64];
+  alignas(8) unsigned char game_setup[512];
+  int32_t from_setup_at_start;  // byte 264 of the plug-in record when 0x8213 arrived
   HWND window;
   HWND players[2];
   int32_t answer_player, answer_round;
@@ -41,6 +46,12 @@ LRESULT CALLBACK raw_host_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   g_host->host_messages.push_back(msg);
   if (msg == 0x8204) return reinterpret_cast<LRESULT>(g_host->handles);
   if (msg == 0x81FF) return reinterpret_cast<LRESULT>(g_host->mode);
+  if (msg == 0x81FE) return reinterpret_cast<LRESULT>(g_host->game_setup);
+  if (msg == 0x8213) {
+    int32_t v;
+    std::memcpy(&v, g_host->plugin + 264, 4);
+    g_host->from_setup_at_start = v;
+  }
   if (msg == 0x8203) {
     *reinterpret_cast<int32_t *>(wp) = g_host->answer_player;
     *reinterpret_cast<int32_t *>(lp) = g_host->answer_round;
@@ -75,6 +86,8 @@ void open_raw_host(raw_host *h) {
   std::memset(h->turns, 0, sizeof h->turns);
   std::memset(h->handles, 0, sizeof h->handles);
   std::memset(h->mode, 0, sizeof h->mode);
+  std::memset(h->game_setup, 0x5A, sizeof h->game_setup);
+  h->from_setup_at_start = -1;
   g_host = h;
   h->window = CreateWindowA("x7r_raw_host", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
@@ -158,8 +171,16 @@ TEST(HostContract, GhostPlayUsesTheHostsOffsetsAndMessageNumbers) {
   DestroyWindow(h.window);
 }
 
-// The numbers of the messages and set-up record fields that only the setup step uses, which
-// needs the dialog and is exercised elsewhere through these same constants.
+void confirm_setup(ui_run *run, void *) {
+  HWND dialog = ui_wait_dialog(run, run->owner, 10000);
+  if (!dialog) return;
+  ui_post_click(dialog, IDOK);
+  ui_wait_gone(run, dialog, 10000);
+}
+
+// The setup step confirmed through the real dialog: what it writes into the game set-up record,
+// the game record and the plug-in record, each at the host's own offset, and the messages it
+// sends in their order. Every set-up byte it should not write keeps its filler.
 TEST(HostContract, SetupStepNumbersAreTheHosts) {
   EXPECT_EQ(0x81FEu, static_cast<unsigned>(HOST_GET_GAME_SETUP));
   EXPECT_EQ(0x8213u, static_cast<unsigned>(HOST_START_GAME));
@@ -167,5 +188,60 @@ TEST(HostContract, SetupStepNumbersAreTheHosts) {
   EXPECT_EQ(64u, static_cast<unsigned>(SETUP_REC_NAME_SIZE));
   EXPECT_EQ(480u, static_cast<unsigned>(SETUP_REC_START_SCORE));
   EXPECT_EQ(488u, static_cast<unsigned>(SETUP_REC_CLEARED));
+
+  struct {
+    const char *what;
+    int first, random, hidden;
+    int p;                    // the ghost's player index
+    const char *setup_name;   // what stands at byte 352 + 64·p
+    int name_at, score_at, cleared_at, controlled_at;
+  } cases[] = {
+      {"ghost second, random and hidden", 1, 1, 1, 1, "ghost", 416, 484, 492, 652},
+      {"ghost first, a fixed player", 0, 0, 0, 0, "Alice", 352, 480, 488, 344},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    raw_host h;
+    open_raw_host(&h);
+    reset_settings_for_test("contract");
+    std::string folder = write_match_folder("contract", {{"Alice", 501}, {"Bob", 301}});
+    lstrcpynA(g_settings.path, folder.c_str(), sizeof g_settings.path);
+    lstrcpyA(g_settings.name, "Alice");
+    g_settings.start_score = 501;
+    g_settings.first = c.first;
+    g_settings.random = c.random;
+    g_settings.hidden = c.hidden;
+
+    ui_run run;
+    ui_run_start(&run, h.window, confirm_setup, nullptr);
+    EXPECT_EQ(1, x7r_ghost(h.window, 4, h.plugin, 0));
+    ASSERT_TRUE(ui_run_finish(&run)) << run.failure;
+
+    const unsigned char *ctx = reinterpret_cast<const unsigned char *>(
+        static_cast<uintptr_t>(static_cast<uint32_t>(get32(h.plugin, 260))));
+    ASSERT_NE(nullptr, ctx);
+    EXPECT_EQ(c.p + 1, get32(ctx, 0));  // the ghost flags, first field of the context
+    EXPECT_EQ(1, get32(h.plugin, 264));
+    EXPECT_EQ(1, h.from_setup_at_start) << "the flag is set before the start message";
+    EXPECT_EQ((std::vector<UINT>{0x81FE, 0x8213}), h.host_messages);
+    EXPECT_EQ(1, get32(h.game, c.controlled_at));
+    EXPECT_EQ(0, get32(h.game, c.p == 0 ? 652 : 344)) << "the other player's word";
+
+    unsigned char expected[sizeof h.game_setup];
+    std::memset(expected, 0x5A, sizeof expected);
+    std::memset(expected + c.name_at, 0, 64);
+    std::memcpy(expected + c.name_at, c.setup_name, std::strlen(c.setup_name));
+    put32(expected, c.score_at, 501);
+    put32(expected, c.cleared_at, 0);
+    for (size_t i = 0; i < sizeof expected; ++i) {
+      // The name field past its terminating zero is the plug-in's to leave as it likes.
+      bool name_tail = i > c.name_at + std::strlen(c.setup_name) && i < c.name_at + 64u;
+      if (name_tail) continue;
+      ASSERT_EQ(expected[i], h.game_setup[i]) << "set-up record byte " << i;
+    }
+
+    EXPECT_EQ(1, x7r_ghost(h.window, 2, h.plugin, 0));
+    DestroyWindow(h.window);
+  }
 }
 }  // namespace
