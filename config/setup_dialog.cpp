@@ -6,6 +6,8 @@
 #include "config/text_set.h"
 #include "records/record_library.h"
 
+message_box_fn setup_message_box = MessageBoxA;
+
 namespace {
 char g_string_buffer[RESOURCE_STRING_SIZE];
 
@@ -31,7 +33,7 @@ void refill_players_from_selection(HWND dialog, const plugin_context *ctx) {
 }
 
 void show_message(HWND dialog, UINT id) {
-  MessageBoxA(dialog, load_resource_string(id), kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+  setup_message_box(dialog, load_resource_string(id), kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void open_dialog(HWND dialog, plugin_context *ctx) {

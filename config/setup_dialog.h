@@ -11,6 +11,11 @@
 
 enum { RESOURCE_STRING_SIZE = 256 };
 
+// How the dialog shows its three warnings: MessageBoxA, unless a test wraps it to see the
+// style asked for.
+typedef int(WINAPI *message_box_fn)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+extern message_box_fn setup_message_box;
+
 INT_PTR CALLBACK setup_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Loads string id of the module's string table into the shared 256-byte buffer and returns

@@ -162,9 +162,15 @@ TEST_F(DialogFill, SameListsWithoutTheHashSet) {
     distinct.insert(l.name);
     if (l.name.empty()) ++empty;
   }
-  // Wine's prefix search finds nothing for an empty text: each empty name is an item.
+  // Where the platform's prefix search finds nothing for an empty text (Wine) each empty name
+  // is an item; where it finds an item, the empty names share one.
   ASSERT_GT(empty, 1u);
-  EXPECT_EQ(distinct.size() - 1 + empty, runs[0].players.size());
+  LRESULT empty_search = SendDlgItemMessageA(dialog, IDC_PLAYER, CB_FINDSTRING,
+                                             static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(""));
+  const size_t empty_items = empty_search == CB_ERR ? empty : 1;
+  EXPECT_EQ(empty_items, static_cast<size_t>(std::count(runs[0].players.begin(),
+                                                        runs[0].players.end(), std::string())));
+  EXPECT_EQ(distinct.size() - 1 + empty_items, runs[0].players.size());
   EXPECT_EQ(5u, runs[0].scores.size());
   for (int i = 1; i < 3; ++i) {
     EXPECT_EQ(runs[0].scores, runs[i].scores) << runs[i].fail_at;

@@ -193,21 +193,26 @@ std::string ansi(const char *utf8) {
 
 TEST(DialogResources, LoadResourceStringFollowsTheLocaleAndEmptiesMissingOnes) {
   g_settings.instance = GetModuleHandleA(nullptr);
-  bool japanese = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_JAPANESE;
+  // Two settings decide: the user interface language picks the variant, and the ANSI code page
+  // the bytes LoadStringA converts it into (with another code page than 932 the Japanese texts
+  // come out with the page's replacement characters, as ansi() makes them too).
+  bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   for (const expected_string &s : kStrings) {
     const char *text = load_resource_string(s.id);
-    EXPECT_EQ(japanese ? ansi(s.ja) : std::string(s.en), std::string(text)) << s.id;
+    EXPECT_EQ(ansi(japanese ? s.ja : s.en), std::string(text)) << s.id;
   }
   load_resource_string(IDS_NO_PLAYER);
   EXPECT_STREQ("", load_resource_string(2));
   EXPECT_STREQ("", load_resource_string(999));
 }
 
-// The same check with code page 932 in force: the Japanese strings come out as Shift-JIS.
+// The Japanese variant (picked by the user interface language) under code page 932: the strings
+// come out as Shift-JIS. Both settings are needed, and each is checked on its own.
 TEST(DialogJapanese, StringsLoadInCodePage932) {
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_JAPANESE)
+    GTEST_SKIP() << "needs Japanese as the user interface language";
   if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
   g_settings.instance = GetModuleHandleA(nullptr);
-  EXPECT_EQ(LANG_JAPANESE, PRIMARYLANGID(GetUserDefaultUILanguage()));
   // "CSV" then the two bytes of katakana "fa" in Shift-JIS.
   std::string text = load_resource_string(IDS_NO_FOLDER);
   EXPECT_EQ(0, text.compare(0, 5, "CSV\x83\x74"));

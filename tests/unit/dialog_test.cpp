@@ -136,15 +136,39 @@ TEST_F(SetupDialog, NamesDifferingInCaseOrByPrefixAreSeparateItems) {
   EXPECT_EQ((std::vector<std::string>{"Bob", "Bobby", "bob"}), sorted(s.views[0].players));
 }
 
+// The item a sorted drop-down list's prefix search (CB_FINDSTRING from the top) finds for text
+// among items, asked of the platform itself on a list of the player list's style; empty when it
+// finds none. How the search treats an empty text is the platform's own.
+std::string platform_prefix_hit(const std::vector<std::string> &items, const char *text) {
+  HWND owner = ui_create_owner(0, 0, 200, 200);
+  HWND list = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL,
+                            0, 0, 100, 100, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+  for (const std::string &item : items)
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  LRESULT found =
+      SendMessageA(list, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  std::string hit;
+  if (found != CB_ERR) {
+    char item[256] = "";
+    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(item));
+    hit = item;
+  }
+  DestroyWindow(owner);
+  return hit;
+}
+
 TEST_F(SetupDialog, SavedNameSelectsTheFirstItemItBegins) {
   std::string folder = write_match_folder("dlg_bobby", {{"Bobby", 501}, {"Al", 501}});
   lstrcpyA(g_settings.path, folder.c_str());
   struct {
     const char *saved;
     const char *selected;
-  } cases[] = {{"Bob", "Bobby"}, {"bOBBY", "Bobby"}, {"Al", "Al"}, {"Zed", ""},
-               // Wine's prefix search finds nothing for an empty text: no player selected.
-               {"", ""}};
+    bool platform_decides;  // the selection is whatever the platform's prefix search finds
+  } cases[] = {{"Bob", "Bobby", false}, {"bOBBY", "Bobby", false}, {"Al", "Al", false},
+               {"Zed", "", false},
+               // An empty saved name: Wine's search finds nothing (no player selected); what
+               // Windows finds is not documented, so the platform is asked.
+               {"", nullptr, true}};
   for (auto &c : cases) {
     SCOPED_TRACE(c.saved);
     lstrcpyA(g_settings.name, c.saved);
@@ -152,7 +176,9 @@ TEST_F(SetupDialog, SavedNameSelectsTheFirstItemItBegins) {
     s.steps = {look(), cancel()};
     EXPECT_EQ(0, run(&s));
     ASSERT_EQ(1u, s.views.size());
-    EXPECT_EQ(c.selected, s.views[0].player_text);
+    std::string expected =
+        c.platform_decides ? platform_prefix_hit(s.views[0].players, c.saved) : c.selected;
+    EXPECT_EQ(expected, s.views[0].player_text);
   }
 }
 
@@ -230,6 +256,13 @@ TEST_F(SetupDialog, AnEmptyPlayerItemCountsAsNoPlayer) {
   EXPECT_EQ("1", ini("OPTION", "random"));
 }
 
+// Records the style of every warning box the dialog asks for, then shows the box.
+std::vector<UINT> g_box_styles;
+int WINAPI recording_message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  g_box_styles.push_back(type);
+  return MessageBoxA(owner, text, caption, type);
+}
+
 TEST_F(SetupDialog, EveryRefusalIsAWarningWithTheExclamationIconAndOnlyOK) {
   std::string empty = write_match_folder("dlg_warn_empty", {});
   std::string folder = write_match_folder("dlg_warn", {{"Ann", 501}});
@@ -238,9 +271,12 @@ TEST_F(SetupDialog, EveryRefusalIsAWarningWithTheExclamationIconAndOnlyOK) {
     const char *saved_name;
     const char *message;
   } cases[] = {{"", "", kNoFolder}, {empty, "", kNoScore}, {folder, "Zed", kNoPlayer}};
-  HICON exclamation = LoadIconA(nullptr, IDI_EXCLAMATION);
-  ASSERT_NE(nullptr, exclamation);
+  // The style the box is asked for is what holds on every platform; the icon's handle is the
+  // platform's own business (Windows may load the icon at another size than LoadIcon's).
+  message_box_fn real = setup_message_box;
+  setup_message_box = recording_message_box;
   for (auto &c : cases) {
+    g_box_styles.clear();
     SCOPED_TRACE(c.message);
     lstrcpyA(g_settings.path, c.saved_folder.c_str());
     lstrcpyA(g_settings.name, c.saved_name);
@@ -250,10 +286,14 @@ TEST_F(SetupDialog, EveryRefusalIsAWarningWithTheExclamationIconAndOnlyOK) {
     ASSERT_EQ(1u, s.messages.size());
     EXPECT_EQ(c.message, s.messages[0]);
     EXPECT_EQ("x7r_ghost", s.captions[0]);
+    ASSERT_EQ(1u, g_box_styles.size());
+    EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), g_box_styles[0] & MB_ICONMASK);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), g_box_styles[0] & MB_TYPEMASK);
     ASSERT_EQ(1u, s.icons.size());
-    EXPECT_EQ(exclamation, s.icons[0]);
+    EXPECT_NE(nullptr, s.icons[0]) << "the box shows an icon";
     EXPECT_EQ((std::vector<int>{IDOK}), s.buttons[0]);
   }
+  setup_message_box = real;
 }
 
 TEST_F(SetupDialog, TwoContextsShareOneSetOfSettings) {
@@ -495,9 +535,11 @@ TEST_F(SetupDialog, CentredOnTheOwnerAndClampedAtTheScreenOrigin) {
   }
 }
 
-// With the Japanese locale the platform picks the Japanese template and strings.
+// With Japanese as the user interface language the platform picks the Japanese template and
+// strings; the message's bytes are those of the ANSI code page, whichever it is.
 TEST_F(SetupDialog, JapaneseLabelsAndMessages) {
-  if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_JAPANESE)
+    GTEST_SKIP() << "needs Japanese as the user interface language";
   auto ansi = [](const char *utf8) {
     wchar_t w[256];
     char a[512];
