@@ -1,0 +1,94 @@
+# Release settings shared by every build: the version that the module's resources, the folder
+# check and the package take from project(... VERSION ...), the flags that make two builds of
+# the same commit byte-identical, and the package target (the zip a user unpacks).
+#
+# Included right after project(); the package target is defined at the end of the top-level
+# directory, once every target it gathers exists.
+
+set(X7R_VERSION "${PROJECT_VERSION}")
+set(X7R_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
+set(X7R_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
+set(X7R_VERSION_PATCH "${PROJECT_VERSION_PATCH}")
+if(X7R_VERSION_PATCH STREQUAL "")
+  set(X7R_VERSION_PATCH 0)
+endif()
+set(X7R_PACKAGE_NAME "x7r_ghost-${X7R_VERSION}-win32")
+
+# The version header for the resource scripts (and any code that wants the numbers).
+set(X7R_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/x7r_version.h.in" "${X7R_GENERATED_DIR}/x7r_version.h" @ONLY)
+include_directories("${X7R_GENERATED_DIR}")
+
+# ---- Reproducible output ----
+# Source and build folders never reach the binaries: __FILE__ and any debug information name
+# paths relative to them. The PE header's time stamp is written as zero. Release output
+# carries no symbol table (nothing in it needs one; it also names the object files).
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+add_link_options(-Wl,--no-insert-timestamp)
+foreach(kind EXE SHARED MODULE)
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS_RELEASE " -s")
+endforeach()
+
+# ---- The package ----
+set(X7R_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
+set(X7R_PACKAGE_ZIP "${X7R_PACKAGE_DIR}/${X7R_PACKAGE_NAME}.zip")
+
+# The time written into the zip entries: the last commit's, unless SOURCE_DATE_EPOCH is given.
+function(x7r_source_date_epoch out)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(${out} "$ENV{SOURCE_DATE_EPOCH}" PARENT_SCOPE)
+    return()
+  endif()
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+      WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE epoch
+      OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc ERROR_QUIET)
+    if(rc EQUAL 0 AND epoch MATCHES "^[0-9]+$")
+      set(${out} "${epoch}" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  # 1980-01-01, the earliest time a zip entry can hold.
+  set(${out} 315532800 PARENT_SCOPE)
+endfunction()
+
+function(x7r_define_package)
+  if(NOT TARGET x7r_ghost_check)
+    message(STATUS "x7r_ghost: no x7r_ghost_check target, so no package target")
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  x7r_source_date_epoch(epoch)
+
+  # The texts: the version filled in; line ends and byte-order mark are set when zipping.
+  set(text_dir "${X7R_PACKAGE_DIR}/text")
+  set(texts)
+  foreach(name README.txt README-ja.txt CHANGES.txt)
+    configure_file("${CMAKE_SOURCE_DIR}/package/${name}" "${text_dir}/${name}" @ONLY)
+    list(APPEND texts "${text_dir}/${name}")
+  endforeach()
+  file(GLOB samples CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/samples/*.csv")
+
+  set(entries
+    "x7r_ghost.x7r=$<TARGET_FILE:x7r_ghost>"
+    "x7r_ghost_check.exe=$<TARGET_FILE:x7r_ghost_check>")
+  foreach(t ${texts})
+    get_filename_component(n "${t}" NAME)
+    list(APPEND entries "text:${n}=${t}")
+  endforeach()
+  foreach(s ${samples})
+    get_filename_component(n "${s}" NAME)
+    list(APPEND entries "samples/${n}=${s}")
+  endforeach()
+
+  add_custom_command(OUTPUT "${X7R_PACKAGE_ZIP}"
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/package_zip.py"
+      --output "${X7R_PACKAGE_ZIP}" --time "${epoch}" ${entries}
+    DEPENDS x7r_ghost x7r_ghost_check ${texts} ${samples} "${CMAKE_SOURCE_DIR}/cmake/package_zip.py"
+    COMMENT "Packing ${X7R_PACKAGE_NAME}.zip"
+    VERBATIM)
+  add_custom_target(x7r_package ALL DEPENDS "${X7R_PACKAGE_ZIP}")
+endfunction()
+
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL x7r_define_package)
