@@ -54,6 +54,15 @@ function(x7r_source_date_epoch out)
 endfunction()
 
 function(x7r_define_package)
+  # A native MinGW build has no toolchain file to link the runtime statically: the shipped
+  # files get it here, so they import system DLLs only, as in the cross-build.
+  if(MINGW AND NOT CMAKE_CROSSCOMPILING)
+    foreach(t x7r_ghost x7r_ghost_check)
+      if(TARGET ${t})
+        set_property(TARGET ${t} APPEND PROPERTY LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+      endif()
+    endforeach()
+  endif()
   if(NOT TARGET x7r_ghost_check)
     message(STATUS "x7r_ghost: no x7r_ghost_check target, so no package target")
     return()
