@@ -22,12 +22,38 @@ include_directories("${X7R_GENERATED_DIR}")
 # ---- Reproducible output ----
 # Source and build folders never reach the binaries: __FILE__ and any debug information name
 # paths relative to them. The PE header's time stamp is written as zero. Release output
-# carries no symbol table (nothing in it needs one; it also names the object files).
+# carries no symbol table and no debug information.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
 add_link_options(-Wl,--no-insert-timestamp)
-foreach(kind EXE SHARED MODULE)
-  string(APPEND CMAKE_${kind}_LINKER_FLAGS_RELEASE " -s")
-endforeach()
+#
+# X7R_SEPARATE_DEBUG (make dist turns it on): the shipped module and check are compiled with
+# debug information, which is then moved into a file of its own beside each of them
+# (x7r_ghost.x7r.debug, x7r_ghost_check.exe.debug) for reading crash addresses later; the
+# shipped files keep only a link to it by name and checksum.
+option(X7R_SEPARATE_DEBUG "Release: debug information in separate .debug files" OFF)
+if(X7R_SEPARATE_DEBUG)
+  string(APPEND CMAKE_C_FLAGS_RELEASE " -g")
+  string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
+else()
+  foreach(kind EXE SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS_RELEASE " -s")
+  endforeach()
+endif()
+
+function(x7r_split_debug target)
+  if(NOT X7R_SEPARATE_DEBUG OR NOT TARGET ${target})
+    return()
+  endif()
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "X7R_SEPARATE_DEBUG needs objcopy")
+  endif()
+  set(file "$<TARGET_FILE:${target}>")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "${file}" "${file}.debug"
+    COMMAND "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${file}.debug" "${file}"
+    WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>"
+    VERBATIM)
+endfunction()
 
 # ---- The package ----
 set(X7R_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
@@ -63,6 +89,8 @@ function(x7r_define_package)
       endif()
     endforeach()
   endif()
+  x7r_split_debug(x7r_ghost)
+  x7r_split_debug(x7r_ghost_check)
   if(NOT TARGET x7r_ghost_check)
     message(STATUS "x7r_ghost: no x7r_ghost_check target, so no package target")
     return()

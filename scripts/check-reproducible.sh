@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release package twice from clean clones of the last commit, in two folders of
 # different names and lengths, a few seconds apart, under different time zones and umasks,
-# and compares the module, the folder check and the zip byte for byte.
+# and compares the module, the folder check, the zip and the debug files byte for byte.
 #
 # Only committed work is compared: the clones take HEAD, not the working tree.
 set -eu
@@ -31,7 +31,7 @@ sleep 3
 build_in "$two" Asia/Tokyo 002
 
 fail=0
-for f in build-dist/x7r_ghost.x7r build-dist/tools/x7r_ghost_check.exe dist/*.zip; do
+for f in build-dist/x7r_ghost.x7r build-dist/tools/x7r_ghost_check.exe dist/*.zip dist/*.debug; do
   a=$(cd "$one" && ls $f)
   if [ ! -f "$one/$a" ] || [ ! -f "$two/$a" ]; then
     echo "missing: $a"
