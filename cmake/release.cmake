@@ -40,19 +40,30 @@ else()
   endforeach()
 endif()
 
-function(x7r_split_debug target)
-  if(NOT X7R_SEPARATE_DEBUG OR NOT TARGET ${target})
+# The file of a target as it goes into the zip: with X7R_SEPARATE_DEBUG, a copy without debug
+# information and symbols, its debug information beside it in <name>.debug; else the file.
+function(x7r_shipped_file target out)
+  if(NOT X7R_SEPARATE_DEBUG)
+    set(${out} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
     return()
   endif()
   if(NOT CMAKE_OBJCOPY)
     message(FATAL_ERROR "X7R_SEPARATE_DEBUG needs objcopy")
   endif()
-  set(file "$<TARGET_FILE:${target}>")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "${file}" "${file}.debug"
-    COMMAND "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${file}.debug" "${file}"
-    WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>"
+  set(dir "${X7R_PACKAGE_DIR}/bin")
+  file(MAKE_DIRECTORY "${dir}")
+  set(name "$<TARGET_FILE_NAME:${target}>")
+  add_custom_command(OUTPUT "${dir}/${target}.stamp"
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${dir}/${name}.debug"
+    COMMAND "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${name}.debug"
+      "$<TARGET_FILE:${target}>" "${dir}/${name}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${dir}/${target}.stamp"
+    WORKING_DIRECTORY "${dir}"
+    DEPENDS ${target}
+    COMMENT "Splitting the debug information off ${name}"
     VERBATIM)
+  set(${out} "${dir}/${name}" PARENT_SCOPE)
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY X7R_SHIPPED_STAMPS "${dir}/${target}.stamp")
 endfunction()
 
 # ---- The package ----
@@ -89,8 +100,6 @@ function(x7r_define_package)
       endif()
     endforeach()
   endif()
-  x7r_split_debug(x7r_ghost)
-  x7r_split_debug(x7r_ghost_check)
   if(NOT TARGET x7r_ghost_check)
     message(STATUS "x7r_ghost: no x7r_ghost_check target, so no package target")
     return()
@@ -107,9 +116,10 @@ function(x7r_define_package)
   endforeach()
   file(GLOB samples CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/samples/*.csv")
 
-  set(entries
-    "x7r_ghost.x7r=$<TARGET_FILE:x7r_ghost>"
-    "x7r_ghost_check.exe=$<TARGET_FILE:x7r_ghost_check>")
+  x7r_shipped_file(x7r_ghost module)
+  x7r_shipped_file(x7r_ghost_check check)
+  get_property(stamps DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY X7R_SHIPPED_STAMPS)
+  set(entries "x7r_ghost.x7r=${module}" "x7r_ghost_check.exe=${check}")
   foreach(t ${texts})
     get_filename_component(n "${t}" NAME)
     list(APPEND entries "text:${n}=${t}")
@@ -122,7 +132,7 @@ function(x7r_define_package)
   add_custom_command(OUTPUT "${X7R_PACKAGE_ZIP}"
     COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/cmake/package_zip.py"
       --output "${X7R_PACKAGE_ZIP}" --time "${epoch}" ${entries}
-    DEPENDS x7r_ghost x7r_ghost_check ${texts} ${samples} "${CMAKE_SOURCE_DIR}/cmake/package_zip.py"
+    DEPENDS x7r_ghost x7r_ghost_check ${stamps} ${texts} ${samples} "${CMAKE_SOURCE_DIR}/cmake/package_zip.py"
     COMMENT "Packing ${X7R_PACKAGE_NAME}.zip"
     VERBATIM)
   add_custom_target(x7r_package ALL DEPENDS "${X7R_PACKAGE_ZIP}")

@@ -31,7 +31,7 @@ sleep 3
 build_in "$two" Asia/Tokyo 002
 
 fail=0
-for f in build-dist/x7r_ghost.x7r build-dist/tools/x7r_ghost_check.exe dist/*.zip dist/*.debug; do
+for f in build-dist/package/bin/x7r_ghost.x7r build-dist/package/bin/x7r_ghost_check.exe dist/*.zip dist/*.debug; do
   a=$(cd "$one" && ls $f)
   if [ ! -f "$one/$a" ] || [ ! -f "$two/$a" ]; then
     echo "missing: $a"
@@ -40,9 +40,9 @@ for f in build-dist/x7r_ghost.x7r build-dist/tools/x7r_ghost_check.exe dist/*.zi
   fi
   s1=$(sha256sum <"$one/$a" | cut -d' ' -f1)
   s2=$(sha256sum <"$two/$a" | cut -d' ' -f1)
-  printf '%-45s %s\n' "$a" "$s1"
+  printf '%-48s %s\n' "$a" "$s1"
   if [ "$s1" != "$s2" ]; then
-    printf '%-45s %s  DIFFERS\n' "" "$s2"
+    printf '%-48s %s  DIFFERS\n' "" "$s2"
     cmp -l "$one/$a" "$two/$a" | head -20
     fail=1
   fi

@@ -30,7 +30,7 @@ cmake --build "$B" --target x7r_package -j "$JOBS"
 zip=$(ls "$B"/package/x7r_ghost-*-win32.zip)
 rm -rf dist
 mkdir -p dist
-cp "$zip" "$B/x7r_ghost.x7r.debug" "$B/tools/x7r_ghost_check.exe.debug" dist/
+cp "$zip" "$B"/package/bin/*.debug dist/
 (cd dist && sha256sum -- *.zip *.debug >SHA256SUMS)
 echo "dist: wrote dist/$(basename "$zip") ($(stat -c %s "$zip") bytes)"
 cat dist/SHA256SUMS
