@@ -31,8 +31,9 @@ sleep 3
 build_in "$two" Asia/Tokyo 002
 
 fail=0
-for f in build-dist/package/bin/x7r_ghost.x7r build-dist/package/bin/x7r_ghost_check.exe dist/*.zip dist/*.debug; do
-  a=$(cd "$one" && ls $f)
+files=$(cd "$one" && ls -d build-dist/package/bin/x7r_ghost.x7r build-dist/package/bin/x7r_ghost_check.exe \
+  dist/*.zip dist/*.debug)
+for a in $files; do
   if [ ! -f "$one/$a" ] || [ ! -f "$two/$a" ]; then
     echo "missing: $a"
     fail=1
