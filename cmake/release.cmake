@@ -26,11 +26,12 @@ include_directories("${X7R_GENERATED_DIR}")
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
 add_link_options(-Wl,--no-insert-timestamp)
 #
-# X7R_SEPARATE_DEBUG (make dist turns it on): the shipped module and check are compiled with
-# debug information, which is then moved into a file of its own beside each of them
-# (x7r_ghost.x7r.debug, x7r_ghost_check.exe.debug) for reading crash addresses later; the
-# shipped files keep only a link to it by name and checksum.
-option(X7R_SEPARATE_DEBUG "Release: debug information in separate .debug files" OFF)
+# X7R_SEPARATE_DEBUG (on by default, so the tests check the very files that ship): everything
+# is compiled with debug information; the zip gets copies of the module and the check without
+# it, and their debug information goes into files of their own (x7r_ghost.x7r.debug,
+# x7r_ghost_check.exe.debug) for reading crash addresses later. The shipped files keep only a
+# link to them by name and checksum. Off: the linker leaves symbols and debug information out.
+option(X7R_SEPARATE_DEBUG "Release: debug information in separate .debug files" ON)
 if(X7R_SEPARATE_DEBUG)
   string(APPEND CMAKE_C_FLAGS_RELEASE " -g")
   string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
