@@ -23,7 +23,9 @@ include_directories("${X7R_GENERATED_DIR}")
 # Source and build folders never reach the binaries: __FILE__ and any debug information name
 # paths relative to them. The PE header's time stamp is written as zero. Release output
 # carries no symbol table and no debug information.
-add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+# The build folder is mapped to "." (the compiler's working folder there), the source folder
+# to nothing, so a debugger run from the source folder finds the files.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
 add_link_options(-Wl,--no-insert-timestamp)
 #
 # X7R_SEPARATE_DEBUG (on by default, so the tests check the very files that ship): everything
