@@ -58,12 +58,15 @@ function(x7r_shipped_file target out)
   set(name "$<TARGET_FILE_NAME:${target}>")
   add_custom_command(OUTPUT "${dir}/${target}.stamp"
     COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${dir}/${name}.debug"
-    COMMAND "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${name}.debug"
+    # objcopy writes a new PE time stamp: SOURCE_DATE_EPOCH when set, else the clock. Zero, as
+    # the linker writes it.
+    COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0
+      "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${name}.debug"
       "$<TARGET_FILE:${target}>" "${dir}/${name}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${dir}/${target}.stamp"
     WORKING_DIRECTORY "${dir}"
     DEPENDS ${target}
-    COMMENT "Splitting the debug information off ${name}"
+    COMMENT "Splitting the debug information off ${target}"
     VERBATIM)
   set(${out} "${dir}/${name}" PARENT_SCOPE)
   set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY X7R_SHIPPED_STAMPS "${dir}/${target}.stamp")
