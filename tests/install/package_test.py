@@ -10,7 +10,8 @@ usage: package_test.py --zip ZIP --version X.Y.Z --samples DIR --rc-en RC --rc-j
 - the texts are UTF-8 with a byte-order mark and CR LF line ends only; README.txt and
   README-ja.txt open with the version, CHANGES.txt's top entry is the version, and each README
   names every label of the setup dialog in its own language as the resources spell it;
-- the two binaries carry no debug sections and none of the given build paths.
+- the two binaries carry no debug sections, a PE time stamp of zero and none of the given
+  build paths.
 Prints every fault found and exits 1 if there was one.
 """
 import argparse
@@ -78,6 +79,15 @@ def check_binary(name, data, objdump, forbidden):
             fault(f"{name} carries debug sections: {' '.join(debug)}")
     finally:
         os.unlink(path)
+    # The COFF header's time stamp: zero, so neither the clock nor the build's environment
+    # reaches the file.
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    if data[pe:pe + 4] != b"PE\0\0":
+        fault(f"{name} is not a PE file")
+    else:
+        stamp = int.from_bytes(data[pe + 8:pe + 12], "little")
+        if stamp != 0:
+            fault(f"{name} carries the PE time stamp {stamp:#x}, want 0")
     for p in forbidden:
         for form in {p, p.replace("/", "\\")}:
             if form.encode() in data:
