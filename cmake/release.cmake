@@ -57,9 +57,10 @@ function(x7r_shipped_file target out)
   file(MAKE_DIRECTORY "${dir}")
   set(name "$<TARGET_FILE_NAME:${target}>")
   add_custom_command(OUTPUT "${dir}/${target}.stamp"
-    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${dir}/${name}.debug"
     # objcopy writes a new PE time stamp: SOURCE_DATE_EPOCH when set, else the clock. Zero, as
     # the linker writes it.
+    COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0
+      "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${dir}/${name}.debug"
     COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0
       "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${name}.debug"
       "$<TARGET_FILE:${target}>" "${dir}/${name}"

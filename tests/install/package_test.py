@@ -2,7 +2,7 @@
 """Checks the release zip as a user receives it, without unpacking it anywhere.
 
 usage: package_test.py --zip ZIP --version X.Y.Z --samples DIR --rc-en RC --rc-ja RC
-                       --objdump OBJDUMP --forbid PATH...
+                       --objdump OBJDUMP [--debug-dir DIR] --forbid PATH...
 
 - the zip's name carries the version; the entries are exactly the module, the check, the three
   texts and the sample files, sorted, with one time and fixed MS-DOS attributes;
@@ -11,7 +11,8 @@ usage: package_test.py --zip ZIP --version X.Y.Z --samples DIR --rc-en RC --rc-j
   README-ja.txt open with the version, CHANGES.txt's top entry is the version, and each README
   names every label of the setup dialog in its own language as the resources spell it;
 - the two binaries carry no debug sections, a PE time stamp of zero and none of the given
-  build paths.
+  build paths; with --debug-dir, each links its debug file there by name and checksum, and
+  that file has debug information and a zero time stamp too.
 Prints every fault found and exits 1 if there was one.
 """
 import argparse
@@ -21,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+import zlib
 
 faults = []
 
@@ -66,6 +68,69 @@ def top_entry(changes):
     return None
 
 
+def pe_header(name, data):
+    """Offset of the COFF header, after checking the PE signature; None if not a PE file."""
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    if data[pe:pe + 4] != b"PE\0\0":
+        fault(f"{name} is not a PE file")
+        return None
+    return pe + 4
+
+
+def pe_section(data, coff, wanted):
+    count = int.from_bytes(data[coff + 2:coff + 4], "little")
+    optional = int.from_bytes(data[coff + 16:coff + 18], "little")
+    table = coff + 20 + optional
+    symbols = int.from_bytes(data[coff + 8:coff + 12], "little")
+    strings = symbols + 18 * int.from_bytes(data[coff + 12:coff + 16], "little")
+    for i in range(count):
+        entry = data[table + 40 * i:table + 40 * (i + 1)]
+        section = entry[:8].rstrip(b"\0")
+        if section.startswith(b"/"):  # a long name: its offset in the COFF string table
+            at = strings + int(section[1:])
+            section = data[at:data.index(b"\0", at)]
+        if section == wanted:
+            size = int.from_bytes(entry[8:12], "little")
+            raw = int.from_bytes(entry[20:24], "little")
+            return data[raw:raw + size]
+    return None
+
+
+def check_stamp(name, data):
+    # The COFF header's time stamp: zero, so neither the clock nor the build's environment
+    # reaches the file.
+    coff = pe_header(name, data)
+    if coff is None:
+        return None
+    stamp = int.from_bytes(data[coff + 4:coff + 8], "little")
+    if stamp != 0:
+        fault(f"{name} carries the PE time stamp {stamp:#x}, want 0")
+    return coff
+
+
+def check_debug_link(name, data, debug_dir):
+    """The shipped file names its debug file, which lies in debug_dir with the checksum given."""
+    coff = pe_header(name, data)
+    link = pe_section(data, coff, b".gnu_debuglink") if coff is not None else None
+    if link is None:
+        fault(f"{name} has no link to a debug file")
+        return
+    target = link[:link.index(b"\0")].decode()
+    crc = int.from_bytes(link[(len(target) + 4) & ~3:][:4], "little")
+    path = os.path.join(debug_dir, target)
+    if target != name + ".debug" or not os.path.isfile(path):
+        fault(f"{name} links the debug file {target}, not found in {debug_dir}")
+        return
+    with open(path, "rb") as f:
+        debug = f.read()
+    if zlib.crc32(debug) != crc:
+        fault(f"{name} links {target} with checksum {crc:#x}, the file has {zlib.crc32(debug):#x}")
+    check_stamp(target, debug)
+    out = subprocess.run(["strings", "-a", path], capture_output=True, text=True).stdout
+    if ".cpp" not in out:
+        fault(f"{target} names no source file: no debug information in it")
+
+
 def check_binary(name, data, objdump, forbidden):
     with tempfile.NamedTemporaryFile(suffix="-" + name, delete=False) as f:
         f.write(data)
@@ -79,15 +144,7 @@ def check_binary(name, data, objdump, forbidden):
             fault(f"{name} carries debug sections: {' '.join(debug)}")
     finally:
         os.unlink(path)
-    # The COFF header's time stamp: zero, so neither the clock nor the build's environment
-    # reaches the file.
-    pe = int.from_bytes(data[0x3C:0x40], "little")
-    if data[pe:pe + 4] != b"PE\0\0":
-        fault(f"{name} is not a PE file")
-    else:
-        stamp = int.from_bytes(data[pe + 8:pe + 12], "little")
-        if stamp != 0:
-            fault(f"{name} carries the PE time stamp {stamp:#x}, want 0")
+    check_stamp(name, data)
     for p in forbidden:
         for form in {p, p.replace("/", "\\")}:
             if form.encode() in data:
@@ -102,6 +159,7 @@ def main():
     ap.add_argument("--rc-en", required=True)
     ap.add_argument("--rc-ja", required=True)
     ap.add_argument("--objdump", required=True)
+    ap.add_argument("--debug-dir", help="where the shipped files' debug files lie")
     ap.add_argument("--forbid", nargs="*", default=[])
     a = ap.parse_args()
 
@@ -159,6 +217,8 @@ def main():
     for n in ("x7r_ghost.x7r", "x7r_ghost_check.exe"):
         if n in files:
             check_binary(n, files[n], a.objdump, forbidden)
+            if a.debug_dir:
+                check_debug_link(n, files[n], a.debug_dir)
 
     print(f"{len(faults)} fault(s)")
     return 1 if faults else 0
