@@ -8,7 +8,7 @@ export WINEPREFIX
 
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build test demo bench fuzz screenshots clean
+.PHONY: all deps build test dist demo bench fuzz screenshots clean
 
 all: build
 
@@ -27,6 +27,10 @@ test: deps build
 	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3
 	@bash scripts/native-tests.sh
 
+# The release zip and its checksum in dist/, built in build-dist (see scripts/dist.sh).
+dist: deps
+	@JOBS=$(JOBS) bash scripts/dist.sh
+
 demo: deps build
 	@bash scripts/demo.sh $(ARGS)
 
@@ -40,4 +44,4 @@ screenshots: deps build
 	@bash scripts/screenshots.sh
 
 clean:
-	rm -rf $(BUILD) build-native
+	rm -rf $(BUILD) build-native build-dist dist

@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "config/setup_dialog.h"
 #include "plugin/context.h"
+#include "x7r_version.h"
 
 namespace {
 const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
@@ -267,12 +268,12 @@ TEST(DialogResources, VersionInformationNamesTheProduct) {
     }
   }
   ASSERT_NE(nullptr, fixed);
-  EXPECT_EQ(MAKELONG(0, 1), fixed->dwFileVersionMS);
-  EXPECT_EQ(0u, fixed->dwFileVersionLS);
+  EXPECT_EQ(static_cast<DWORD>(MAKELONG(X7R_VERSION_MINOR, X7R_VERSION_MAJOR)), fixed->dwFileVersionMS);
+  EXPECT_EQ(static_cast<DWORD>(MAKELONG(0, X7R_VERSION_PATCH)), fixed->dwFileVersionLS);
   EXPECT_EQ(static_cast<DWORD>(VFT_DLL), fixed->dwFileType);
   std::wstring all(reinterpret_cast<const wchar_t *>(data), size / 2);
   const wchar_t *values[][2] = {{L"ProductName", L"x7r_ghost"},
-                                {L"FileVersion", L"1.0.0.0"},
+                                {L"FileVersion", X7R_VERSION_TEXT_W},
                                 {L"OriginalFilename", L"x7r_ghost.x7r"}};
   for (auto &v : values) {
     size_t at = all.find(v[0]);
