@@ -8,7 +8,7 @@ export WINEPREFIX
 
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build test demo bench fuzz screenshots clean
+.PHONY: all deps build test lint demo bench fuzz screenshots clean
 
 all: build
 
@@ -27,6 +27,11 @@ test: deps build
 	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3
 	@bash scripts/native-tests.sh
 
+# Strict warnings under mingw GCC and clang, clang-tidy and cppcheck over the plug-in's code;
+# non-zero on any finding. Build folders: build-lint, build-clang.
+lint: deps
+	@JOBS=$(JOBS) bash scripts/lint.sh
+
 demo: deps build
 	@bash scripts/demo.sh $(ARGS)
 
@@ -40,4 +45,4 @@ screenshots: deps build
 	@bash scripts/screenshots.sh
 
 clean:
-	rm -rf $(BUILD) build-native
+	rm -rf $(BUILD) build-native build-lint build-clang
