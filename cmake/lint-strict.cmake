@@ -2,6 +2,7 @@
 # every library or module built only from the plug-in's own folders gets the strict warning
 # set (cmake/warnings.cmake), whichever way the tree splits them into targets. Applying it to
 # a target that already calls x7r_strict_warnings() only repeats the same flags.
+include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 
 set(X7R_STRICT_FOLDERS plugin host records config ghost CACHE STRING

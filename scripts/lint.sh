@@ -51,10 +51,11 @@ step() { printf '\n== %s\n' "$1"; }
 build_module() {
   local dir="$1" toolchain="$2"
   if [ ! -f "$dir/build.ninja" ]; then
+    mkdir -p "$dir"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" \
       -DCMAKE_PROJECT_INCLUDE="$root/cmake/lint-strict.cmake" \
-      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >"$dir.configure.log" 2>&1 \
-      || { cat "$dir.configure.log"; rm -rf "$dir"; return 1; }
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >"$dir/lint-configure.log" 2>&1 \
+      || { cat "$dir/lint-configure.log"; rm -rf "$dir"; return 1; }
   fi
   cmake --build "$dir" --target x7r_ghost -j "$jobs" -- -k 0 2>&1 \
     | grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: (build stopped|no work to do)|^/usr/bin/\S+ '
