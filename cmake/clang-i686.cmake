@@ -31,15 +31,14 @@ set(CMAKE_SYSROOT ${x7r_mingw_root})
 set(CMAKE_CXX_FLAGS_INIT
   "-nostdinc++ -isystem ${x7r_gcc_dir}/include/c++ -isystem ${x7r_gcc_dir}/include/c++/${x7r_triple} -isystem ${x7r_gcc_dir}/include/c++/backward")
 
-# Static runtime as with GCC. libgcc_eh's emulated TLS needs winpthreads, and static archives
-# resolve in order, so the runtime is named here, ahead of the driver's own list.
+# Static runtime as with GCC. The posix-threads libstdc++ and libgcc_eh need winpthreads:
+# -pthread makes the driver add -lpthread after them in its own library list (CMake's
+# standard-library setting would land ahead of them, too early for static archives).
 # The compile-only flags above also reach the link line; clang would note each as unused.
-set(x7r_link "-static -L${x7r_gcc_dir} -Wno-unused-command-line-argument")
+set(x7r_link "-static -pthread -L${x7r_gcc_dir} -Wno-unused-command-line-argument")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${x7r_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${x7r_link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${x7r_link}")
-set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "-lstdc++ -lgcc_eh -lpthread")
-set(CMAKE_C_STANDARD_LIBRARIES_INIT "-lgcc_eh -lpthread")
 
 set(CMAKE_FIND_ROOT_PATH ${x7r_mingw_root})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
