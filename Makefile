@@ -8,11 +8,7 @@ export WINEPREFIX
 
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-<<<<<<< HEAD
-.PHONY: all deps build test dist demo bench fuzz screenshots clean
-=======
-.PHONY: all deps build test lint demo bench fuzz screenshots clean
->>>>>>> wip-lint
+.PHONY: all deps build test dist lint demo bench fuzz screenshots clean
 
 all: build
 
@@ -31,16 +27,14 @@ test: deps build
 	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3
 	@bash scripts/native-tests.sh
 
-<<<<<<< HEAD
 # The release zip and its checksum in dist/, built in build-dist (see scripts/dist.sh).
 dist: deps
 	@JOBS=$(JOBS) bash scripts/dist.sh
-=======
+
 # Strict warnings under mingw GCC and clang, clang-tidy and cppcheck over the plug-in's code;
 # non-zero on any finding. Build folders: build-lint, build-clang.
 lint: deps
 	@JOBS=$(JOBS) bash scripts/lint.sh
->>>>>>> wip-lint
 
 demo: deps build
 	@bash scripts/demo.sh $(ARGS)
@@ -55,8 +49,4 @@ screenshots: deps build
 	@bash scripts/screenshots.sh
 
 clean:
-<<<<<<< HEAD
-	rm -rf $(BUILD) build-native build-dist dist
-=======
-	rm -rf $(BUILD) build-native build-lint build-clang
->>>>>>> wip-lint
+	rm -rf $(BUILD) build-native build-dist dist build-lint build-clang
