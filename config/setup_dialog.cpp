@@ -57,10 +57,12 @@ void open_dialog(HWND dialog, plugin_context *ctx) {
   SendMessageA(dialog, WM_COMMAND, IDC_RANDOM, 0);
   if (g_settings.first == 0) CheckDlgButton(dialog, IDC_FIRST, BST_CHECKED);
 
-  RECT parent_rect, dialog_rect;
+  RECT parent_rect;
+  RECT dialog_rect;
   HWND parent = GetParent(dialog);
   if (parent && GetWindowRect(parent, &parent_rect) && GetWindowRect(dialog, &dialog_rect)) {
-    int32_t x, y;
+    int32_t x = 0;
+    int32_t y = 0;
     centred_position(&parent_rect, &dialog_rect, &x, &y);
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
@@ -131,10 +133,10 @@ int32_t player_list_has(HWND dialog, const char *name) {
   while (found != CB_ERR) {
     char item[MAX_PATH];
     item[0] = '\0';
-    LRESULT len = item_message(dialog, IDC_PLAYER, CB_GETLBTEXTLEN, found, 0);
+    LRESULT len = item_message(dialog, IDC_PLAYER, CB_GETLBTEXTLEN, static_cast<WPARAM>(found), 0);
     // An item too long for the buffer cannot equal a name, which is shorter.
     if (len >= 0 && len < static_cast<LRESULT>(sizeof item)) {
-      item_message(dialog, IDC_PLAYER, CB_GETLBTEXT, found, reinterpret_cast<LPARAM>(item));
+      item_message(dialog, IDC_PLAYER, CB_GETLBTEXT, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(item));
       if (lstrcmpA(item, name) == 0) return 1;
     }
     LRESULT next = item_message(dialog, IDC_PLAYER, CB_FINDSTRING, static_cast<WPARAM>(found),

@@ -26,7 +26,7 @@ void copy_name(char *to, const char *from) { lstrcpynA(to, from, GAME_REC_NAME_S
 // player window is told to take it up and redraw.
 void refresh_name(void *game, const void *handles, const ghost_slot *slot, int p) {
   copy_name(host_text(game, game_player_offset(GAME_REC_PLAYER_NAME, p)), slot->name);
-  HWND window = static_cast<HWND>(host_ptr(handles, HANDLES_PLAYER_WINDOW + 4 * p));
+  HWND window = static_cast<HWND>(host_ptr(handles, HANDLES_PLAYER_WINDOW + 4 * static_cast<uint32_t>(p)));
   SendMessageA(window, PLAYER_NAME_CHANGED, 0, 0);
   SendMessageA(window, PLAYER_REDRAW, 0, 0);
 }

@@ -41,11 +41,11 @@ int32_t run_setup_step(HWND host, void *plugin_record, plugin_context *ctx) {
     if (s->active != 1) continue;
     if (game) host_set_i32(game, game_player_offset(GAME_REC_CONTROLLED, p), 1);
     ctx->ghost_flags |= static_cast<uint32_t>(p + 1);
-    host_set_i32(game_setup, SETUP_REC_START_SCORE + 4 * p, s->start_score);
+    host_set_i32(game_setup, SETUP_REC_START_SCORE + 4 * static_cast<uint32_t>(p), s->start_score);
     const char *name = (s->random == 1 && s->hidden == 1) ? kHiddenName : s->name;
-    copy_name(host_text(game_setup, SETUP_REC_NAME + SETUP_REC_NAME_SIZE * p), name,
+    copy_name(host_text(game_setup, SETUP_REC_NAME + SETUP_REC_NAME_SIZE * static_cast<uint32_t>(p)), name,
               SETUP_REC_NAME_SIZE);
-    host_set_i32(game_setup, SETUP_REC_CLEARED + 4 * p, 0);
+    host_set_i32(game_setup, SETUP_REC_CLEARED + 4 * static_cast<uint32_t>(p), 0);
   }
 
   // The host may run the game's game-start event inside this send, and that event must find

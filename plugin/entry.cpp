@@ -62,6 +62,8 @@ extern "C" int32_t __stdcall x7r_ghost(HWND host, int32_t event, void *plugin_re
   return RESULT_NO;
 }
 
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
 // The module entry: the attach step runs once per process; every other notification does
 // nothing. The settings are not saved on detach.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
