@@ -305,7 +305,7 @@ size_t read_body(reader *r, size_t pos) {
     size_t line_end = pos;
     while (line_end < t.size && t.bytes[line_end] != CR && t.bytes[line_end] != LF) ++line_end;
     unsigned char first = t.bytes[pos];
-    if (r->report) note_line_kind(r, first, pos, line_end);
+    if (r->report && line_end != pos) note_line_kind(r, first, pos, line_end);
     if (first == ',')
       read_start_score_line(r, pos);
     else if (is_digit(first))
