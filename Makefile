@@ -9,6 +9,7 @@ export WINEPREFIX
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
 .PHONY: all deps build test demo bench fuzz screenshots clean
+.PHONY: check
 
 all: build
 
@@ -35,6 +36,10 @@ bench: deps build
 
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# make check DIR=folder [ARGS=--list]: the folder check of a folder of match files.
+check: deps build
+	@bash scripts/check.sh $(ARGS) "$(DIR)"
 
 screenshots: deps build
 	@bash scripts/screenshots.sh

@@ -265,3 +265,28 @@ TEST(CheckText, CodePageConversionGoesThroughUtf16) {
     EXPECT_EQ(c.want, convert_code_page(c.text, c.from, c.to)) << c.text;
 }
 }  // namespace
+
+namespace {
+// Under a Japanese code page (932) names in Japanese are read, counted and lined up like any
+// other; a file or pipe gets them as the ANSI bytes they are. Runs in the Japanese locale entry.
+TEST_F(CheckProgram, JapaneseNamesInCodePage932) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932, not " << GetACP();
+  std::string dir = make_temp_folder("x7r_check_japanese");
+  const std::string file = "\x8e\x8e\x8d\x87.csv";            // 試合.csv
+  const std::string yamada = "\x8e\x52\x93\x63 \x91\xbe\x98\x59";  // 山田 太郎
+  write_bytes(dir + "\\" + file, "Ev," + yamada + ",,Ann\r\n\r\n,501,501\r\n1,180,321,60,441\r\n"
+                                 "2,180,141,60,381\r\n3,(141),0,,381\r\nD\r\n");
+  program_run run = run_check_program({dir});
+  EXPECT_EQ(0, run.exit_code);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ("Folder check of " + dir + "\n"
+            "  " + file + std::string(12, ' ') + "    1 won leg\n"
+            "1 file, 1 with won legs, 1 won leg in all\n"
+            "\n"
+            "  Player     Start  Legs  3-dart average\n"
+            "  " + yamada + "    501     1          167.00\n",
+            run.out);
+  program_run list = run_check_program({"--list", dir});
+  EXPECT_EQ("1\t" + file + "\n", list.out);
+}
+}  // namespace
