@@ -1,5 +1,5 @@
 // x7r_ghost_check.exe as a user and the demo run it: options, exit codes, the short listing,
-// the report's text; and the display widths and code-page conversion behind that text.
+// the report's text; and the display widths behind that text.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -245,24 +245,6 @@ TEST(CheckText, ColumnsAlignByDisplayWidth) {
     EXPECT_NE(std::string::npos, text.find("  " + page.file + std::string(16, ' ') + "3 won legs\n"))
         << text;
   }
-}
-
-TEST(CheckText, CodePageConversionGoesThroughUtf16) {
-  struct conversion_case {
-    std::string text;
-    unsigned from, to;
-    std::string want;
-  };
-  const conversion_case cases[] = {
-      {"Ren\xe9", 1252, 850, "Ren\x82"},          // é in the OEM code page of a console
-      {"Ren\xe9", 1252, 65001, "Ren\xc3\xa9"},
-      {"\x93\xfa\x96\x7b", 932, 65001, "\xe6\x97\xa5\xe6\x9c\xac"},  // "日本"
-      {"plain", 1252, 437, "plain"},
-      {"Ren\xe9", 1252, 1252, "Ren\xe9"},
-      {"", 932, 65001, ""},
-  };
-  for (const conversion_case &c : cases)
-    EXPECT_EQ(c.want, convert_code_page(c.text, c.from, c.to)) << c.text;
 }
 }  // namespace
 

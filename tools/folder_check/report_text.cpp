@@ -124,18 +124,6 @@ std::string format_folder_list(const folder_report &report) {
   return out;
 }
 
-std::string convert_code_page(const std::string &text, unsigned from, unsigned to) {
-  if (text.empty() || from == to) return text;
-  std::wstring wide = to_utf16(text, from);
-  int n = WideCharToMultiByte(to, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  if (n <= 0) return text;
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(to, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr,
-                      nullptr);
-  return out;
-}
-
 void write_text(int stream, const std::string &text) {
   HANDLE out = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (out == INVALID_HANDLE_VALUE || out == nullptr || text.empty()) return;

@@ -19,11 +19,7 @@ std::string format_folder_report(const folder_report &report);
 // One line per file the plug-in reads, in its order: "<won legs>\t<file name>\n".
 std::string format_folder_list(const folder_report &report);
 
-// Text in code page from as text in code page to, through UTF-16; characters the target can't
-// show become "?".
-std::string convert_code_page(const std::string &text, unsigned from, unsigned to);
-
 // Writes ANSI text to the standard output (stream 1) or error (2). A console whose code page
-// differs from the ANSI one gets the text through UTF-16; a file or a pipe gets the bytes as
-// they are.
+// differs from the ANSI one gets the text converted through UTF-16 (WriteConsoleW), so names
+// show as they are meant; a file or a pipe gets the ANSI bytes as they are.
 void write_text(int stream, const std::string &text);
