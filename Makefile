@@ -8,7 +8,7 @@ export WINEPREFIX
 
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build test dist lint demo bench fuzz screenshots clean
+.PHONY: all deps build test dist lint check demo bench fuzz screenshots clean
 
 all: build
 
@@ -44,6 +44,10 @@ bench: deps build
 
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# make check DIR=folder [ARGS=--list]: the folder check of a folder of match files.
+check: deps build
+	@bash scripts/check.sh $(ARGS) "$(DIR)"
 
 screenshots: deps build
 	@bash scripts/screenshots.sh

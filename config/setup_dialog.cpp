@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "config/text_set.h"
+#include "records/match_number.h"
 #include "records/record_library.h"
 
 message_box_fn setup_message_box = MessageBoxA;
@@ -167,15 +168,8 @@ void fill_player_list(HWND dialog, const plugin_context *ctx, int32_t start_scor
   item_message(dialog, IDC_PLAYER, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-int32_t parse_decimal(const char *text) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  uint32_t value = 0;
-  while (*p >= '0' && *p <= '9') value = value * 10u + static_cast<uint32_t>(*p++ - '0');
-  return static_cast<int32_t>(negative ? 0u - value : value);
-}
+// The start-score text follows the match files' number rule.
+int32_t parse_decimal(const char *text) { return match_number_from_text(text); }
 
 int32_t game_on_check(HWND dialog) {
   char work[MAX_PATH];

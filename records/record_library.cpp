@@ -1,8 +1,8 @@
 // The record library: one block of match records in reading order, owned by the plug-in
 // context. While a folder scan runs the block grows by doubling, so reading n legs copies
 // O(n) records; when the scan ends the block is cut back to exactly record_count records.
-#include <windows.h>
-
+// Pure: the block comes from the plug-in's memory functions, and nothing here calls the
+// platform directly.
 #include <cstring>
 
 #include "plugin/memory.h"
@@ -59,38 +59,4 @@ void clear_record_library(plugin_context *ctx) {
   mem_free_clear(&ctx->records);
   ctx->record_count = 0;
   ctx->record_capacity = 0;
-}
-
-int32_t scan_match_folder(const char *folder, plugin_context *ctx) {
-  HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  clear_record_library(ctx);
-  int32_t result = 0;
-
-  // "%s\*.csv" and "%s\%s" are built in MAX_PATH buffers; wsprintfA knows no limit, so the
-  // lengths are checked first. A folder too long for the pattern lists nothing; an entry whose
-  // full path would not fit is skipped.
-  static const char kPatternTail[] = "\\*.csv";
-  size_t folder_length = folder ? static_cast<size_t>(lstrlenA(folder)) : 0;
-  if (folder && folder_length + sizeof kPatternTail <= MAX_PATH) {
-    char pattern[MAX_PATH];
-    wsprintfA(pattern, "%s\\*.csv", folder);
-    WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(pattern, &entry);
-    if (listing != INVALID_HANDLE_VALUE) {
-      result = 1;
-      do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        size_t name_length = static_cast<size_t>(lstrlenA(entry.cFileName));
-        if (folder_length + 1 + name_length + 1 > MAX_PATH) continue;
-        char path[MAX_PATH];
-        wsprintfA(path, "%s\\%s", folder, entry.cFileName);
-        read_match_file(path, ctx);
-      } while (FindNextFileA(listing, &entry));
-      FindClose(listing);
-    }
-  }
-
-  trim_record_library(ctx);
-  SetCursor(previous);
-  return result;
 }

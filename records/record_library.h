@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "plugin/context.h"
-
-// Reads one match file and appends its won legs to the context's library. 1 when the file was
-// read and its body parsed to the end, 0 when it can't be read or has no blank line.
-int32_t read_match_file(const char *path, plugin_context *ctx);
+// The file reader and the folder scan that fill the library are declared with the platform
+// edge that defines them; included here for the programs that still reach them through this
+// header (the simulated host).
+#include "records/match_folder.h"
 
 // Adds a copy of record at the end of the library; 1 when it was added.
 int32_t append_match_record(plugin_context *ctx, const match_record *record);
@@ -19,7 +19,3 @@ void clear_record_library(plugin_context *ctx);
 // When no block of that size can be had the larger block stays. The folder scan calls it when
 // it ends; appends in between may leave spare room (record_capacity).
 void trim_record_library(plugin_context *ctx);
-
-// Rebuilds the library from every "*.csv" file of folder. 1 when the listing was started,
-// 0 when it couldn't be (the library is then empty).
-int32_t scan_match_folder(const char *folder, plugin_context *ctx);

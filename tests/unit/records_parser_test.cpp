@@ -258,11 +258,24 @@ TEST(MatchParser, NumberRule) {
       {"12345", 3, 123},   // positions past the end read as NUL
       {"   9", 3, 0},
       {"7\0" "8", 3, 7},  // NUL stops the digits
+      // The start-score texts of the setup dialog read the same way.
+      {"501", SIZE_MAX, 501},
+      {"  301", SIZE_MAX, 301},
+      {"\t-40x", SIZE_MAX, -40},
+      {"-", SIZE_MAX, 0},
+      {"12 34", SIZE_MAX, 12},
+      {"0501", SIZE_MAX, 501},
+      {"\r\n\v\f9", SIZE_MAX, 9},
   };
   for (const number_case &c : cases) {
     size_t size = c.size == SIZE_MAX ? std::strlen(c.text) : c.size;
     EXPECT_EQ(c.value, match_read_number(c.text, size, 0)) << c.text;
+    // NUL-terminated text, as the dialog reads its start score.
+    if (c.size == SIZE_MAX || c.size > std::strlen(c.text)) {
+      EXPECT_EQ(c.value, match_number_from_text(c.text)) << c.text;
+    }
   }
+  EXPECT_EQ(0, match_number_from_text(nullptr));
 }
 
 TEST(MatchParser, FilesWithoutBlankLineGiveNothing) {

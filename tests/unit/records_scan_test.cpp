@@ -238,6 +238,32 @@ TEST_F(MatchFiles, ScanReadsFilesInListingOrderWithAnExactBlock) {
   expect_exact_block();
 }
 
+// "*.csv" also matches names through their 8.3 short names (always under Wine, on Windows on
+// volumes that keep short names): only entries whose long name ends in ".csv", in any case,
+// are read, in listing order.
+TEST_F(MatchFiles, ScanReadsOnlyNamesEndingInCsv) {
+  std::string dir = folder("x7r_records_long_names");
+  struct name_case {
+    const char *name;
+    int id;
+    bool read;
+  };
+  const name_case cases[] = {
+      {"league.csv", 1, true},      {"league.csv~", 2, false},  {"league.csvx", 3, false},
+      {"copy.csv1", 4, false},      {"Long name.csvx", 5, false}, {"UPPER.CSV", 6, true},
+      {"mixed.CsV", 7, true},       {"a.csv.bak", 8, false},    {"x.csv.csv", 9, true},
+  };
+  for (const name_case &c : cases) write_file(dir + "\\" + c.name, match_text({c.id}));
+  std::vector<int> expected;
+  for (const std::string &name : listing(dir))
+    for (const name_case &c : cases)
+      if (c.read && name == c.name) expected.push_back(c.id);
+  ASSERT_EQ(4u, expected.size());
+  EXPECT_EQ(1, scan_match_folder(dir.c_str(), &ctx));
+  EXPECT_EQ(expected, ids(ctx));
+  expect_exact_block();
+}
+
 TEST_F(MatchFiles, SecondFolderReplacesTheFirst) {
   std::string one = folder("x7r_records_one");
   std::string two = folder("x7r_records_two");

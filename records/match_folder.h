@@ -1,0 +1,79 @@
+// The records subsystem's edge with the platform: reading one match file and listing and
+// scanning a folder of them. Every file and folder call of the subsystem is made in
+// match_folder_win32.cpp, each through one small wrapper, so that the calls can be routed
+// elsewhere (for instance to make them fail in tests) in one place.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "plugin/context.h"
+#include "records/match_parser.h"
+
+// How far the reading of one file got.
+enum match_file_stage {
+  MATCH_FILE_READ = 0,         // the whole text was read and parsed
+  MATCH_FILE_OPEN_FAILED = 1,  // CreateFileA failed
+  MATCH_FILE_SIZE_FAILED = 2,  // GetFileSize failed (or gave the failure value as the size)
+  MATCH_FILE_NO_MEMORY = 3,    // no block for the text
+  MATCH_FILE_READ_FAILED = 4,  // ReadFile failed
+};
+
+struct match_file_report {
+  int32_t stage;        // match_file_stage
+  uint32_t error;       // the system's error code when a stage failed, else 0
+  uint32_t size;        // the file's size (low 32 bits), once known
+  uint32_t got;         // bytes the read gave
+  int32_t legs_kept;    // legs the library took
+  int32_t legs_lost;    // legs the library could not take (no memory)
+  match_report text;    // what the parser saw; zero when the text was never parsed
+};
+
+// Reads one match file and appends its won legs to the context's library. 1 when the file was
+// read and its body parsed to the end, 0 when it can't be read or has no blank line.
+int32_t read_match_file(const char *path, plugin_context *ctx);
+
+// The same reading, telling what happened on the way when report is not null.
+int32_t read_match_file_report(const char *path, plugin_context *ctx, match_file_report *report);
+
+// One entry of a folder's "*.csv" listing, in the order the platform lists them.
+enum match_entry_kind {
+  MATCH_ENTRY_FILE = 0,           // a match file: the scan reads it through path
+  MATCH_ENTRY_DIRECTORY = 1,      // a folder named like a match file
+  MATCH_ENTRY_NOT_CSV = 2,        // matched through its short name; its long name ends otherwise
+  MATCH_ENTRY_PATH_TOO_LONG = 3,  // "<folder>\<name>" does not fit in MATCH_PATH_SIZE bytes
+};
+
+struct match_folder_entry {
+  int32_t kind;            // match_entry_kind
+  const char *name;        // the long name, as the ANSI listing gives it
+  const char *short_name;  // the 8.3 name, "" when the entry has none
+  const char *path;        // "<folder>\<name>" for MATCH_ENTRY_FILE, else null
+  size_t path_length;      // length that "<folder>\<name>" has or would have
+  uint32_t attributes;
+};
+
+typedef void (*match_entry_fn)(void *user, const match_folder_entry *entry);
+
+// Results of list_match_folder.
+enum match_listing {
+  MATCH_LISTING_STARTED = 1,   // the listing ran; entry was called for every entry
+  MATCH_LISTING_FAILED = 0,    // no folder given, or the platform refused the listing
+  MATCH_LISTING_TOO_LONG = -1  // the folder leaves no room for "\*.csv" in MATCH_PATH_SIZE
+};
+
+// Lists "<folder>\*.csv" and calls entry for every entry the platform returns, in its order.
+// *error (when not null) receives the system's error code of a refused listing, else 0.
+int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, uint32_t *error);
+
+// Rebuilds the library from every match file of folder, in listing order, with the wait cursor
+// shown meanwhile. 1 when the listing was started, 0 when it couldn't be (the library is then
+// empty).
+int32_t scan_match_folder(const char *folder, plugin_context *ctx);
+
+// What stands at a path given as a folder.
+enum match_folder_kind {
+  MATCH_FOLDER_MISSING = 0,  // nothing (or nothing that can be looked at): *error says why
+  MATCH_FOLDER_IS_FILE = 1,
+  MATCH_FOLDER_FOUND = 2,
+};
+int32_t probe_match_folder(const char *folder, uint32_t *error);

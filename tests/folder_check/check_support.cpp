@@ -1,0 +1,136 @@
+#include "check_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+std::vector<std::string> g_folders;
+
+void remove_tree(const std::string &folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE listing = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string full = folder + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        remove_tree(full);
+      } else {
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(listing, &entry));
+    FindClose(listing);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+std::string read_all(const std::string &path) {
+  std::string text;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+HANDLE inheritable_file(const std::string &path) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+}  // namespace
+
+std::string make_temp_folder(const std::string &leaf) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string path = std::string(temp) + leaf + "_" + std::to_string(GetCurrentProcessId());
+  remove_tree(path);
+  EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+  g_folders.push_back(path);
+  return path;
+}
+
+void remove_temp_folders() {
+  for (const std::string &f : g_folders) remove_tree(f);
+  g_folders.clear();
+}
+
+void write_bytes(const std::string &path, const std::string &bytes) {
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, f) << path;
+  DWORD wrote = 0;
+  WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+  CloseHandle(f);
+  ASSERT_EQ(bytes.size(), wrote) << path;
+}
+
+std::string program_folder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string p(path, n < sizeof path ? n : 0);
+  size_t cut = p.find_last_of("\\/");
+  return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
+}
+
+std::string fixture_folder() { return program_folder() + "\\check_fixtures"; }
+
+program_run run_check_program(const std::vector<std::string> &args) {
+  program_run run = {-1, "", ""};
+  std::string command = "\"" + program_folder() + "\\x7r_ghost_check.exe\"";
+  for (const std::string &a : args) command += " \"" + a + "\"";
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string tag = std::to_string(GetCurrentProcessId());
+  const std::string out_path = std::string(temp) + "x7r_check_out_" + tag + ".txt";
+  const std::string err_path = std::string(temp) + "x7r_check_err_" + tag + ".txt";
+  HANDLE out = inheritable_file(out_path), err = inheritable_file(err_path);
+  STARTUPINFOA si;
+  ZeroMemory(&si, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi;
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    run.exit_code = static_cast<int>(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  } else {
+    ADD_FAILURE() << "cannot start " << command;
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  run.out = read_all(out_path);
+  run.err = read_all(err_path);
+  DeleteFileA(out_path.c_str());
+  DeleteFileA(err_path.c_str());
+  return run;
+}
+
+std::vector<std::string> listed_csv_files(const std::string &folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE h = FindFirstFileA((folder + "\\*.csv").c_str(), &entry);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = entry.cFileName;
+    bool csv = name.size() >= 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".csv") == 0;
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && csv) names.push_back(name);
+  } while (FindNextFileA(h, &entry));
+  FindClose(h);
+  return names;
+}

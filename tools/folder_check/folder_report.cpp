@@ -1,0 +1,366 @@
+#include "tools/folder_check/folder_report.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "records/folder_rules.h"
+#include "records/record_library.h"
+
+namespace {
+std::string format(const char *fmt, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  va_end(args);
+  return buffer;
+}
+
+const char *plural(long n) { return n == 1 ? "" : "s"; }
+
+struct listing_state {
+  folder_report *report;
+  plugin_context *ctx;
+};
+
+void on_entry(void *user, const match_folder_entry *entry) {
+  listing_state *state = static_cast<listing_state *>(user);
+  folder_report *report = state->report;
+  if (entry->kind == MATCH_ENTRY_DIRECTORY || entry->kind == MATCH_ENTRY_NOT_CSV) {
+    folder_skip skip;
+    skip.name = entry->name;
+    skip.short_name = entry->short_name;
+    if (entry->kind == MATCH_ENTRY_DIRECTORY)
+      skip.reason = "a folder, not a file";
+    else if (entry->short_name[0])
+      skip.reason = format("the name does not end in .csv; the listing matched it through its "
+                           "short name %s",
+                           entry->short_name);
+    else
+      skip.reason = "the name does not end in .csv";
+    report->skipped.push_back(skip);
+    return;
+  }
+  folder_file file;
+  file.name = entry->name;
+  file.short_name = entry->short_name;
+  file.path_length = entry->path_length;
+  file.path_too_long = entry->kind == MATCH_ENTRY_PATH_TOO_LONG;
+  file.read_result = 0;
+  std::memset(&file.read, 0, sizeof file.read);
+  file.first_record = state->ctx->record_count;
+  if (!file.path_too_long)
+    file.read_result = read_match_file_report(entry->path, state->ctx, &file.read);
+  file.legs = state->ctx->record_count - file.first_record;
+  report->files.push_back(file);
+}
+
+std::string encoding_name(int32_t encoding) {
+  switch (encoding) {
+    case MATCH_ENCODING_UTF16LE: return "UTF-16 (little-endian)";
+    case MATCH_ENCODING_UTF16BE: return "UTF-16 (big-endian)";
+    case MATCH_ENCODING_UTF32LE: return "UTF-32 (little-endian)";
+    case MATCH_ENCODING_UTF32BE: return "UTF-32 (big-endian)";
+  }
+  return "a wide encoding";
+}
+
+std::string open_failure(const folder_file &file, unsigned code_page) {
+  if (match_name_lost_characters(file.name.c_str()))
+    return format("the file name holds characters that the system's code page (%u) cannot "
+                  "represent, so the plug-in cannot open it; rename the file",
+                  code_page);
+  switch (file.read.error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "another program holds the file open and lets no one else read it";
+    case ERROR_ACCESS_DENIED: return "access to the file is denied";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "the file was gone when it was opened (removed or renamed meanwhile)";
+    case ERROR_FILENAME_EXCED_RANGE: return "the path is too long";
+  }
+  return format("the file could not be opened (system error %lu)",
+                static_cast<unsigned long>(file.read.error));
+}
+
+// Why a listed file yields no record. The order follows the reader: reading, then the header
+// and its empty line, then the body.
+std::string text_reason(const match_file_report &read) {
+  const match_report &t = read.text;
+  if (read.got == 0) return "the file is empty";
+  if (t.encoding != MATCH_ENCODING_BYTES)
+    return "the file is saved as " + encoding_name(t.encoding) +
+           "; save it in the system's code page (ANSI) instead";
+  if (t.stop == MATCH_STOP_NUL_IN_HEADER)
+    return format("a NUL byte stands in the header (line %d), before the empty line that ends it",
+                  t.nul_line);
+  if (t.stop == MATCH_STOP_NO_BLANK_LINE) {
+    if (t.line_ends == MATCH_ENDS_LF)
+      return "the lines end in LF alone; the empty line after the header must be CR LF CR LF";
+    if (t.line_ends == MATCH_ENDS_CR)
+      return "the lines end in CR alone; the empty line after the header must be CR LF CR LF";
+    return "no empty line (CR LF CR LF) after the header";
+  }
+  if (t.body_lines == 0)
+    return t.stop == MATCH_STOP_NUL_IN_BODY
+               ? format("a NUL byte ends the body at its first line (line %d)", t.nul_line)
+               : "nothing follows the empty line after the header";
+  if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
+    return format("a NUL byte at the start of line %d ends the body early; nothing after it is "
+                  "read",
+                  t.nul_line);
+  if (t.marks == 0) {
+    if (t.semicolon_lines)
+      return format("the fields are separated by \";\" (line %d), not by plain commas",
+                    t.first_semicolon_line);
+    if (t.tab_lines)
+      return format("the fields are separated by tabs (line %d), not by plain commas",
+                    t.first_tab_line);
+    if (t.spaced_fields)
+      return format("the fields are separated by a comma and a space (line %d); the reader "
+                    "needs plain commas with nothing after them",
+                    t.first_spaced_line);
+  }
+  if (t.round_lines == 0) return "no round lines (lines that begin with a round number)";
+  if (t.leg_end_lines == 0)
+    return t.lower_d_lines
+               ? format("no leg-end line: the legs end with a lower-case d (line %d), the reader "
+                        "needs a capital D",
+                        t.first_lower_d_line)
+               : "no leg-end line (a line that begins with D), so no leg is ever closed";
+  if (t.marks == 0) {
+    if (t.marks_out_of_range) {
+      if (t.first_marked_out_of_range_round > MATCH_ROUNDS)
+        return format("the only marked score stands in round %d (line %d); rounds above 100 "
+                      "are not read",
+                      t.first_marked_out_of_range_round, t.first_marked_out_of_range_line);
+      return format("the only marked score stands on line %d, whose round number is too large "
+                    "to read; rounds above 100 are not read",
+                    t.first_marked_out_of_range_line);
+    }
+    return "no marked score: no round holds a checkout in parentheses or with a minus sign, so "
+           "no leg has a winner";
+  }
+  if (t.marked_legs_closed == 0) return "no leg-end line follows a leg with a marked score";
+  if (read.legs_lost)
+    return format("there was no memory to keep its %d won leg%s", read.legs_lost,
+                  plural(read.legs_lost));
+  return "no won leg";
+}
+
+void sort_players(folder_report *report) {
+  for (size_t i = 0; i < report->records.size(); ++i) {
+    const folder_leg &leg = report->records[i];
+    std::string name(leg.record.name, strnlen(leg.record.name, sizeof leg.record.name));
+    folder_player *p = nullptr;
+    for (folder_player &q : report->players)
+      if (q.name == name && q.start_score == leg.record.start_score) p = &q;
+    if (!p) {
+      report->players.push_back(folder_player{name, leg.record.start_score, 0, 0, 0, 0, {}});
+      p = &report->players.back();
+    }
+    ++p->legs;
+    p->visits += leg.visits;
+    p->points += leg.points;
+    if (!leg.adds_up) ++p->not_adding;
+    p->records.push_back(static_cast<int>(i));
+  }
+  std::stable_sort(report->players.begin(), report->players.end(),
+                   [](const folder_player &a, const folder_player &b) {
+                     if (a.name != b.name) return a.name < b.name;
+                     return a.start_score < b.start_score;
+                   });
+}
+}  // namespace
+
+void record_figures(const match_record &r, int *visits, long *points) {
+  *visits = 0;
+  *points = 0;
+  for (int k = 0; k < MATCH_ROUNDS; ++k) {
+    if (r.rounds[k] < 0) {
+      *visits = k + 1;
+      *points -= r.rounds[k];
+      return;
+    }
+    *points += r.rounds[k];
+  }
+  // No marked score: count up to the last round that scored.
+  *points = 0;
+  for (int k = 0; k < MATCH_ROUNDS; ++k)
+    if (r.rounds[k] != 0) *visits = k + 1;
+  for (int k = 0; k < *visits; ++k) *points += r.rounds[k];
+}
+
+std::string file_reason(const folder_file &file, unsigned code_page) {
+  if (file.legs > 0) return "";
+  if (file.path_too_long)
+    return format("the full path is %lu characters, over the 259 that Windows allows; the "
+                  "plug-in skips the file (move the folder higher up, or shorten the name)",
+                  static_cast<unsigned long>(file.path_length));
+  switch (file.read.stage) {
+    case MATCH_FILE_OPEN_FAILED: return open_failure(file, code_page);
+    case MATCH_FILE_SIZE_FAILED:
+      return format("the file's size could not be had (system error %lu)",
+                    static_cast<unsigned long>(file.read.error));
+    case MATCH_FILE_NO_MEMORY:
+      return format("there is no memory for the file's text (%lu bytes)",
+                    static_cast<unsigned long>(file.read.size));
+    case MATCH_FILE_READ_FAILED:
+      return format("reading the file failed (system error %lu)",
+                    static_cast<unsigned long>(file.read.error));
+  }
+  return text_reason(file.read);
+}
+
+std::vector<std::string> file_warnings(const folder_file &file) {
+  std::vector<std::string> out;
+  if (file.legs == 0 || file.read.stage != MATCH_FILE_READ) return out;
+  const match_report &t = file.read.text;
+  if (!t.first_line_has_comma) {
+    out.push_back(format("line 1: the first line holds no comma, so no player name is read; "
+                         "%d won leg%s listed under an empty name",
+                         file.legs, file.legs == 1 ? " is" : "s are"));
+  } else {
+    for (int p = 0; p < 2; ++p) {
+      const int legs = t.column_legs[p];
+      if (!t.name_empty[p] || legs == 0) continue;
+      out.push_back(format("line 1: player %d's name is empty%s; %d won leg%s listed under an "
+                           "empty name",
+                           p + 1, t.name_quoted[p] ? " (\"\" in quotes)" : "", legs,
+                           legs == 1 ? " is" : "s are"));
+    }
+  }
+  for (int p = 0; p < 2; ++p)
+    if (t.name_cut[p] && t.column_legs[p] > 0)
+      out.push_back(format("line 1: player %d's name is longer than 63 bytes and is cut to its "
+                           "first 63",
+                           p + 1));
+  if (t.legs_without_start_score)
+    out.push_back(format("line %d: no start-score line (such as \",501,501\") comes before this "
+                         "leg; %d won leg%s listed at start score 0",
+                         t.first_leg_without_start_score_line, t.legs_without_start_score,
+                         t.legs_without_start_score == 1 ? " is" : "s are"));
+  if (t.rounds_out_of_range) {
+    std::string more = t.rounds_out_of_range > 1
+                           ? format(" (%d such lines)", t.rounds_out_of_range)
+                           : std::string();
+    if (t.first_out_of_range_round > MATCH_ROUNDS)
+      out.push_back(format("line %d: round %d is above 100 and is not read%s",
+                           t.first_out_of_range_line, t.first_out_of_range_round, more.c_str()));
+    else
+      out.push_back(format("line %d: the round number is too large to read; the line is not "
+                           "read%s",
+                           t.first_out_of_range_line, more.c_str()));
+  }
+  if (t.wrapped_scores)
+    out.push_back(format("line %d: a score outside -32768 to 32767 is kept as its low 16 bits, "
+                         "which changes it%s",
+                         t.first_wrapped_line,
+                         t.wrapped_scores > 1 ? format(" (%d such scores)", t.wrapped_scores).c_str()
+                                              : ""));
+  if (t.lower_d_lines)
+    out.push_back(format("line %d: a line that begins with a lower-case d ends no leg",
+                         t.first_lower_d_line));
+  if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
+    out.push_back(format("line %d: a NUL byte at the start of the line ends the body; nothing "
+                         "after it is read",
+                         t.nul_line));
+  else if (t.marked_leg_open)
+    out.push_back("the last leg has a marked score but no leg-end line (D) closes it; it is not "
+                  "kept");
+  if (file.read.legs_lost)
+    out.push_back(format("there was no memory to keep %d more won leg%s", file.read.legs_lost,
+                         plural(file.read.legs_lost)));
+  return out;
+}
+
+void build_folder_report(const char *folder, folder_report *report) {
+  report->folder = folder ? folder : "";
+  report->state = FOLDER_LISTED;
+  report->error = 0;
+  report->code_page = GetACP();
+  report->files.clear();
+  report->skipped.clear();
+  report->records.clear();
+  report->players.clear();
+  report->legs = 0;
+
+  plugin_context ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  listing_state state = {report, &ctx};
+  uint32_t error = 0;
+  int32_t listing = list_match_folder(folder, on_entry, &state, &error);
+  if (listing == MATCH_LISTING_TOO_LONG) {
+    report->state = FOLDER_TOO_LONG;
+  } else if (listing != MATCH_LISTING_STARTED) {
+    uint32_t probe_error = 0;
+    switch (probe_match_folder(folder, &probe_error)) {
+      case MATCH_FOLDER_MISSING:
+        report->state = FOLDER_NOT_FOUND;
+        report->error = probe_error;
+        break;
+      case MATCH_FOLDER_IS_FILE: report->state = FOLDER_IS_FILE; break;
+      default:
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
+          report->state = FOLDER_NO_CSV;
+        } else {
+          report->state = FOLDER_UNLISTABLE;
+          report->error = error;
+        }
+    }
+  }
+  trim_record_library(&ctx);
+
+  for (size_t f = 0; f < report->files.size(); ++f) {
+    folder_file &file = report->files[f];
+    for (int i = 0; i < file.legs; ++i) {
+      folder_leg leg;
+      leg.file = static_cast<int>(f);
+      leg.leg_in_file = i + 1;
+      leg.record = ctx.records[file.first_record + i];
+      record_figures(leg.record, &leg.visits, &leg.points);
+      leg.adds_up = leg.points == leg.record.start_score;
+      report->records.push_back(leg);
+    }
+    file.reason = file_reason(file, report->code_page);
+    file.warnings = file_warnings(file);
+  }
+  report->legs = ctx.record_count;
+  clear_record_library(&ctx);
+  sort_players(report);
+}
+
+int folder_report_exit_code(const folder_report &report) {
+  if (report.state != FOLDER_LISTED && report.state != FOLDER_NO_CSV) return 2;
+  return report.legs > 0 ? 0 : 1;
+}
+
+std::string folder_problem(const folder_report &report) {
+  const char *folder = report.folder.c_str();
+  switch (report.state) {
+    case FOLDER_NOT_FOUND:
+      if (report.error == ERROR_ACCESS_DENIED)
+        return format("the folder %s can't be looked at: access is denied", folder);
+      return format("the folder %s does not exist", folder);
+    case FOLDER_IS_FILE:
+      return format("%s is a file, not a folder; give the folder that holds the match files",
+                    folder);
+    case FOLDER_TOO_LONG:
+      return format("the folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within "
+                    "259 characters, and %s leaves no room for it",
+                    folder);
+    case FOLDER_UNLISTABLE:
+      if (report.error == ERROR_ACCESS_DENIED)
+        return format("the folder %s can't be listed: access is denied", folder);
+      return format("the folder %s can't be listed (system error %lu)", folder,
+                    static_cast<unsigned long>(report.error));
+    case FOLDER_NO_CSV: return format("no .csv file is in the folder %s", folder);
+  }
+  if (report.files.empty()) return format("no .csv file is in the folder %s", folder);
+  return "";
+}

@@ -1,0 +1,78 @@
+// x7r_ghost_check: the folder check as a console program.
+//   x7r_ghost_check [--list] FOLDER
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/report_text.h"
+
+namespace {
+const char kUsage[] =
+    "Usage: x7r_ghost_check [--list] FOLDER\n"
+    "Tells, for each .csv match file of FOLDER, how many won legs the x7r_ghost plug-in takes\n"
+    "from it and, for a file that gives none, why; then every player and start score with the\n"
+    "number of legs and their 3-dart average.\n"
+    "\n"
+    "  --list      one line per match file, in the order the plug-in reads them: the number of\n"
+    "              won legs, a tab, the file name\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Exit status: 0 won legs were found, 1 none were found, 2 a usage error or a folder that\n"
+    "can't be checked.\n";
+
+int usage_error(const std::string &message) {
+  write_text(2, "x7r_ghost_check: " + message + "\n" + kUsage);
+  return 2;
+}
+
+std::string full_path(const char *path) {
+  char out[MAX_PATH];
+  DWORD n = GetFullPathNameA(path, sizeof out, out, nullptr);
+  if (n == 0 || n >= sizeof out) return path;
+  return out;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool list = false;
+  const char *folder = nullptr;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (!options_done && arg[0] == '-' && arg[1] != '\0') {
+      if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+        write_text(1, kUsage);
+        return 0;
+      }
+      if (std::strcmp(arg, "--version") == 0) {
+        write_text(1, "x7r_ghost_check " X7R_VERSION "\n");
+        return 0;
+      }
+      if (std::strcmp(arg, "--list") == 0) {
+        list = true;
+        continue;
+      }
+      if (std::strcmp(arg, "--") == 0) {
+        options_done = true;
+        continue;
+      }
+      return usage_error(std::string("unknown option ") + arg);
+    }
+    if (folder) return usage_error("give one folder only");
+    folder = arg;
+  }
+  if (!folder) return usage_error("no folder given");
+
+  folder_report report;
+  build_folder_report(full_path(folder).c_str(), &report);
+  const int code = folder_report_exit_code(report);
+  if (code == 2) {
+    write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
+    return code;
+  }
+  write_text(1, list ? format_folder_list(report) : format_folder_report(report));
+  return code;
+}
