@@ -4,6 +4,8 @@
 # path of the plug-in's libraries, so a file can include only the headers of its own library
 # and of the libraries it links: a wrong include across layers fails to compile.
 
+include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
+
 # x7r_layer(<target> [SOURCES files...] [HEADERS files...] [USES libraries...])
 #   SOURCES  the library's .cpp files (none: a header-only INTERFACE library)
 #   HEADERS  its headers, the ones others may include
@@ -23,6 +25,8 @@ function(x7r_layer target)
     add_library(${target} STATIC ${L_SOURCES} ${L_HEADERS})
     target_include_directories(${target} PUBLIC ${dir})
     target_link_libraries(${target} PUBLIC ${L_USES})
+    # The plug-in's own code builds with the strict warning set, as errors, in every build.
+    x7r_strict_warnings(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${dir})

@@ -230,7 +230,8 @@ void note_out_of_range_round(reader *r, size_t pos, int32_t round) {
 }
 
 void note_separators(reader *r, size_t pos, size_t line_end) {
-  bool semicolon = false, tab = false;
+  bool semicolon = false;
+  bool tab = false;
   for (size_t i = pos; i < line_end; ++i) {
     if (r->text.bytes[i] == ';') semicolon = true;
     if (r->text.bytes[i] == '\t') tab = true;
@@ -322,8 +323,10 @@ size_t read_body(reader *r, size_t pos) {
 // A wide encoding by its byte-order mark, or by NUL bytes standing in every second (UTF-16) or
 // in three of every four places (UTF-32) of the text's start, as ASCII text gives them.
 int32_t detect_encoding(const text_view &t, int32_t *has_bom) {
-  const unsigned char b0 = byte_at(t, 0), b1 = byte_at(t, 1), b2 = byte_at(t, 2),
-                      b3 = byte_at(t, 3);
+  const unsigned char b0 = byte_at(t, 0);
+  const unsigned char b1 = byte_at(t, 1);
+  const unsigned char b2 = byte_at(t, 2);
+  const unsigned char b3 = byte_at(t, 3);
   *has_bom = 1;
   if (t.size >= 4 && b0 == 0xFF && b1 == 0xFE && b2 == 0 && b3 == 0) return MATCH_ENCODING_UTF32LE;
   if (t.size >= 4 && b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF) return MATCH_ENCODING_UTF32BE;
@@ -342,7 +345,8 @@ int32_t detect_encoding(const text_view &t, int32_t *has_bom) {
   if (zero_at[3] <= quads / 8 && zero_at[0] >= most && zero_at[1] >= most && zero_at[2] >= most)
     return MATCH_ENCODING_UTF32BE;
   const size_t pairs = n / 2;
-  const size_t odd = zero_at[1] + zero_at[3], even = zero_at[0] + zero_at[2];
+  const size_t odd = zero_at[1] + zero_at[3];
+  const size_t even = zero_at[0] + zero_at[2];
   const size_t most_pairs = pairs - pairs / 8;
   if (odd >= most_pairs && even <= pairs / 8) return MATCH_ENCODING_UTF16LE;
   if (even >= most_pairs && odd <= pairs / 8) return MATCH_ENCODING_UTF16BE;
