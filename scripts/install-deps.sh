@@ -4,7 +4,8 @@
 set -eu
 
 need_pkgs="cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
-xvfb xauth imagemagick googletest clang libclang-rt-14-dev locales fonts-ipafont-gothic"
+xvfb xauth imagemagick googletest clang libclang-rt-14-dev locales fonts-ipafont-gothic
+chromium"
 
 missing=""
 for p in $need_pkgs; do
