@@ -1,6 +1,6 @@
 // Compares a report page as a browser rendered it (the serialized DOM) with the JSON report of
-// the same folder: every element with a data-field must show the JSON value at that path, and
-// every figure of the JSON must be shown.
+// the same folder: every figure element (data-field, or data-f within a data-p row) must show
+// the JSON value at its path, and every figure of the JSON must be shown.
 //   dom_check DOM.html REPORT.json [--hostile] [--names FILE]
 // --hostile: the page must show the title it was written with and nothing a hostile name
 // would have done by running (an element it adds, a changed title).
@@ -69,16 +69,28 @@ struct shown {
   std::string path, text;
 };
 
-// Every element with a data-field: its data-value, or else its text up to the next tag.
+// Every element with a figure: data-field holds its whole path; data-f a path relative to the
+// data-p of the row it is in (the nearest data-p before it). The figure is the element's
+// data-value, or else its text up to the next tag.
 std::vector<shown> read_fields(const std::string &dom) {
   std::vector<shown> out;
-  for (size_t at = dom.find(" data-field=\""); at != std::string::npos;
-       at = dom.find(" data-field=\"", at + 1)) {
+  std::string row;
+  for (size_t at = dom.find(" data-"); at != std::string::npos; at = dom.find(" data-", at + 1)) {
+    bool whole = dom.compare(at, 13, " data-field=\"") == 0;
+    bool relative = dom.compare(at, 9, " data-f=\"") == 0;
+    if (dom.compare(at, 9, " data-p=\"") == 0) {
+      size_t end = dom.find('"', at + 9);
+      if (end == std::string::npos) break;
+      row = unescape(dom.substr(at + 9, end - at - 9));
+      continue;
+    }
+    if (!whole && !relative) continue;
     size_t open = dom.rfind('<', at), close = dom.find('>', at);
     if (open == std::string::npos || close == std::string::npos) break;
     std::string tag = dom.substr(open, close - open);
     shown s;
-    attribute(tag, "data-field", &s.path);
+    attribute(tag, whole ? "data-field" : "data-f", &s.path);
+    if (relative) s.path = row + s.path;
     if (!attribute(tag, "data-value", &s.text)) {
       size_t end = dom.find('<', close + 1);
       s.text = unescape(dom.substr(close + 1, end - close - 1));
@@ -99,7 +111,7 @@ std::string as_text(const json_node &n) {
 bool equal(const json_node &n, const std::string &text) {
   switch (n.kind) {
     case json_node::string_v: return n.text == text;
-    case json_node::bool_v: return text == (n.boolean ? "true" : "false");
+    case json_node::bool_v: return text == (n.boolean ? "yes" : "no");
     case json_node::number_v: {
       char *end = nullptr;
       double v = std::strtod(text.c_str(), &end);

@@ -33,6 +33,8 @@ const char kHead[] =
     "td.why{color:var(--red)}\n"
     "td.no{color:var(--red);font-weight:600}\n"
     ".sub{color:var(--muted);font-size:12px}\n"
+    "table.legs td:nth-child(n+2):nth-child(-n+7){text-align:right}\n"
+    "table.legs td:nth-child(5){font-weight:700;color:var(--accent)}\n"
     "section.legs{content-visibility:auto;contain-intrinsic-size:auto 900px}\n"
     "svg{display:block}\n"
     ".bar{fill:#3a7bd5}\n.spark{fill:none;stroke:var(--green);stroke-width:1.6}\n"
@@ -53,19 +55,28 @@ const char kScript[] =
 
 struct writer {
   std::string *out;
-  std::string path;  // data-field path of the object being written, ending in '/'
+  std::string path;  // JSON path of the object being written, ending in '/'
 
   void raw(const char *s) { out->append(s); }
   void text(const std::string &s) { append_html_text(out, s); }
   void num(int64_t v) { append_int(out, v); }
   void fixed2(double v) { append_fixed(out, v, 2); }
 
-  // <td class="cls" data-field="path+field">
-  void open_cell(const char *cls, const char *field) {
-    out->append("<td class=\"");
-    out->append(cls);
-    out->append("\" data-field=\"");
+  // <tr data-p="path">: the cells of the row name their figures relative to it.
+  void open_row() {
+    out->append("<tr data-p=\"");
     out->append(path);
+    out->append("\">");
+  }
+  // <td class="cls" data-f="field">
+  void open_cell(const char *cls, const char *field) {
+    out->append("<td");
+    if (*cls) {
+      out->append(" class=\"");
+      out->append(cls);
+      out->append("\"");
+    }
+    out->append(" data-f=\"");
     out->append(field);
     out->append("\">");
   }
@@ -116,9 +127,7 @@ void histogram_svg(writer *w, const player_figures &f) {
     w->num(bar - 2);
     w->raw("\" height=\"");
     w->num(h);
-    w->raw("\" data-field=\"");
-    w->raw(w->path.c_str());
-    w->raw("histogram/bins/");
+    w->raw("\" data-f=\"histogram/bins/");
     w->num(k);
     w->raw("/legs\" data-value=\"");
     w->num(f.bin_legs[b]);
@@ -169,9 +178,7 @@ void sparkline_svg(writer *w, const report_record &rec, const leg_figures &f) {
   int32_t left[MATCH_ROUNDS];
   int visits = leg_points_left(*rec.record, left);
   const int width = 140, height = 30;
-  w->raw("<svg width=\"140\" height=\"30\" viewBox=\"0 0 140 30\" role=\"img\"><title data-field=\"");
-  w->raw(w->path.c_str());
-  w->raw("left\">");
+  w->raw("<svg width=\"140\" height=\"30\"><title data-f=\"left\">");
   for (int k = 0; k < visits; ++k) {
     if (k) w->raw(" ");
     w->num(left[k]);
@@ -196,7 +203,7 @@ void files_section(writer *w, const report_model &m) {
          "<th class=\"n\">Won legs</th><th>Why it gives none</th></tr></thead><tbody>\n");
   for (size_t i = 0; i < in.files.size(); ++i) {
     set_path(w, "files", i);
-    w->raw("<tr>");
+    w->open_row();
     w->open_cell("", "name");
     w->text(m.file_names[i]);
     w->raw("</td>");
@@ -233,15 +240,15 @@ void players_section(writer *w, const report_model &m) {
     const report_player &pl = m.players[p];
     for (size_t s = 0; s < pl.starts.size(); ++s) {
       const player_figures &f = pl.starts[s].figures;
-      set_path(w, "players", p);
-      w->raw("<tr><td class=\"key\"><a href=\"#player-");
+      set_path(w, "players", p, "start_scores", s);
+      w->open_row();
+      w->raw("<td class=\"key\"><a href=\"#player-");
       w->num(static_cast<int64_t>(p));
-      w->raw("\" data-field=\"");
-      w->raw(w->path.c_str());
-      w->raw("name\">");
+      w->raw("\" data-field=\"players/");
+      w->num(static_cast<int64_t>(p));
+      w->raw("/name\">");
       w->text(pl.name);
       w->raw("</a></td>");
-      set_path(w, "players", p, "start_scores", s);
       w->int_cell("n", "start_score", pl.starts[s].start_score);
       w->int_cell("n", "legs", f.legs);
       w->real_cell("n big", "average/mean", f.average_mean);
@@ -275,7 +282,7 @@ void legs_sections(writer *w, const report_model &m) {
     w->raw(" <span class=\"sub\">");
     w->num(static_cast<int64_t>(pl.legs.size()));
     w->raw(pl.legs.size() == 1 ? " leg" : " legs");
-    w->raw("</span></h3>\n<table class=\"sortable\"><thead><tr><th>File</th>"
+    w->raw("</span></h3>\n<table class=\"sortable legs\"><thead><tr><th>File</th>"
            "<th class=\"n\">Leg</th><th class=\"n\">Start</th><th class=\"n\">Visits</th>"
            "<th class=\"n\">Average</th><th class=\"n\">First 9</th><th class=\"n\">Checkout</th>"
            "<th>Adds up</th><th>Points left, visit by visit</th></tr></thead><tbody>\n");
@@ -284,24 +291,22 @@ void legs_sections(writer *w, const report_model &m) {
       const report_record &rec = in.records[g];
       const leg_figures &f = m.legs[g];
       set_path(w, "players", p, "legs", j);
-      w->raw("<tr><td data-field=\"");
-      w->raw(w->path.c_str());
-      w->raw("file\" data-value=\"");
+      w->open_row();
+      w->raw("<td data-f=\"file\" data-value=\"");
       w->num(rec.file);
       w->raw("\">");
       if (rec.file >= 0 && static_cast<size_t>(rec.file) < m.file_names.size())
         w->text(m.file_names[static_cast<size_t>(rec.file)]);
       w->raw("</td>");
-      w->int_cell("n", "leg", rec.leg);
-      w->int_cell("n", "start_score", f.start_score);
-      w->int_cell("n", "visits", f.visits);
-      w->real_cell("n big", "average", f.average);
-      w->real_cell("n", "first_9_average", f.first9);
-      w->int_cell("n", "checkout", f.checkout);
-      w->raw(f.adds_up ? "<td data-field=\"" : "<td class=\"no\" data-field=\"");
-      w->raw(w->path.c_str());
-      w->raw(f.adds_up ? "adds_up\" data-value=\"true\">yes</td><td>"
-                       : "adds_up\" data-value=\"false\">no</td><td>");
+      // Columns 2 to 7 are right-aligned and the average bold by the table's own style.
+      w->int_cell("", "leg", rec.leg);
+      w->int_cell("", "start_score", f.start_score);
+      w->int_cell("", "visits", f.visits);
+      w->real_cell("", "average", f.average);
+      w->real_cell("", "first_9_average", f.first9);
+      w->int_cell("", "checkout", f.checkout);
+      w->raw(f.adds_up ? "<td data-f=\"adds_up\">yes</td><td>"
+                       : "<td class=\"no\" data-f=\"adds_up\">no</td><td>");
       sparkline_svg(w, rec, f);
       w->raw("</td></tr>\n");
     }

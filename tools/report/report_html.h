@@ -1,7 +1,9 @@
 // The folder report as one self-contained HTML page (UTF-8, inline CSS and SVG, a small inline
-// script that sorts tables; nothing from the network). Every figure cell carries a data-field
-// attribute with the path of the same figure in the JSON report (e.g.
-// "players/0/start_scores/1/average/mean"); bars and sparklines carry the value in data-value.
+// script that sorts tables; nothing from the network). Every figure is marked with the path of
+// the same figure in the JSON report: a table row carries the path of its object in data-p
+// (e.g. "players/0/start_scores/1/") and each cell its field in data-f ("average/mean"); a few
+// elements outside rows carry the whole path in data-field. Histogram bars carry their value
+// in data-value, sparklines the points left in their title.
 #pragma once
 #include <cstdint>
 #include <string>
