@@ -1,0 +1,156 @@
+// JSON writer: one pass over the model, appending to one buffer.
+#include "tools/report/report_json.h"
+
+#include "tools/report/report_format.h"
+
+namespace {
+void key(std::string *out, const char *name) {
+  out->push_back('"');
+  out->append(name);
+  out->append("\":");
+}
+
+void int_field(std::string *out, const char *name, int64_t v) {
+  key(out, name);
+  append_int(out, v);
+  out->push_back(',');
+}
+
+void real_field(std::string *out, const char *name, double v) {
+  key(out, name);
+  append_fixed(out, v, 4);
+  out->push_back(',');
+}
+
+void end_object(std::string *out) {
+  if (!out->empty() && out->back() == ',') out->pop_back();
+  out->push_back('}');
+}
+
+void start_figures(std::string *out, const report_start &s) {
+  const player_figures &f = s.figures;
+  out->push_back('{');
+  int_field(out, "start_score", s.start_score);
+  int_field(out, "legs", f.legs);
+  int_field(out, "not_adding_up", f.not_adding);
+  key(out, "average");
+  out->push_back('{');
+  real_field(out, "mean", f.average_mean);
+  real_field(out, "lowest", f.average_lowest);
+  real_field(out, "highest", f.average_highest);
+  end_object(out);
+  out->push_back(',');
+  real_field(out, "first_9_average", f.first9_mean);
+  int_field(out, "best_leg_visits", f.best_leg_visits);
+  real_field(out, "average_leg_visits", f.average_leg_visits);
+  key(out, "checkout");
+  out->push_back('{');
+  int_field(out, "highest", f.checkout_highest);
+  real_field(out, "mean", f.checkout_mean);
+  end_object(out);
+  out->push_back(',');
+  int_field(out, "visits_100_139", f.n100);
+  int_field(out, "visits_140_179", f.n140);
+  int_field(out, "visits_180", f.n180);
+  key(out, "histogram");
+  out->push_back('{');
+  int_field(out, "bin_width", FIGURE_BIN_WIDTH);
+  key(out, "bins");
+  out->push_back('[');
+  for (int b = f.bin_first; f.legs > 0 && b <= f.bin_last; ++b) {
+    out->append("{\"from\":");
+    append_int(out, b * FIGURE_BIN_WIDTH);
+    out->append(",\"to\":");
+    if (b == FIGURE_BINS - 1)
+      out->append("null");
+    else
+      append_int(out, (b + 1) * FIGURE_BIN_WIDTH);
+    out->append(",\"legs\":");
+    append_int(out, f.bin_legs[b]);
+    out->append("},");
+  }
+  if (out->back() == ',') out->pop_back();
+  out->append("]}}");
+}
+
+void leg_object(std::string *out, const report_record &rec, const leg_figures &f) {
+  out->push_back('{');
+  int_field(out, "file", rec.file);
+  int_field(out, "leg", rec.leg);
+  int_field(out, "start_score", f.start_score);
+  int_field(out, "visits", f.visits);
+  int_field(out, "points", f.points);
+  real_field(out, "average", f.average);
+  real_field(out, "first_9_average", f.first9);
+  int_field(out, "first_9_visits", f.first9_visits);
+  int_field(out, "checkout", f.checkout);
+  int_field(out, "visits_100_139", f.n100);
+  int_field(out, "visits_140_179", f.n140);
+  int_field(out, "visits_180", f.n180);
+  key(out, "adds_up");
+  out->append(f.adds_up ? "true," : "false,");
+  key(out, "left");
+  out->push_back('[');
+  int32_t left[MATCH_ROUNDS];
+  int visits = leg_points_left(*rec.record, left);
+  for (int k = 0; k < visits; ++k) {
+    if (k) out->push_back(',');
+    append_int(out, left[k]);
+  }
+  out->append("]}");
+}
+}  // namespace
+
+void format_report_json(const report_model &model, std::string *out) {
+  const report_input &in = *model.input;
+  out->reserve(out->size() + 256 + in.records.size() * 260);
+  out->append("{\"folder\":");
+  append_json_string(out, model.folder);
+  out->append(",\"legs\":");
+  append_int(out, static_cast<int64_t>(in.records.size()));
+  out->append(",\"files\":[");
+  for (size_t i = 0; i < in.files.size(); ++i) {
+    if (i) out->push_back(',');
+    out->append("\n{\"name\":");
+    append_json_string(out, model.file_names[i]);
+    out->append(",\"legs\":");
+    append_int(out, in.files[i].legs);
+    out->append(",\"reason\":");
+    if (in.files[i].legs > 0 || model.reasons[i].empty())
+      out->append("null");
+    else
+      append_json_string(out, model.reasons[i]);
+    out->push_back('}');
+  }
+  out->append("],\"players\":[");
+  for (size_t p = 0; p < model.players.size(); ++p) {
+    const report_player &pl = model.players[p];
+    if (p) out->push_back(',');
+    out->append("\n{\"name\":");
+    append_json_string(out, pl.name);
+    out->append(",\"legs_count\":");
+    append_int(out, static_cast<int64_t>(pl.legs.size()));
+    out->append(",\"start_scores\":[");
+    for (size_t s = 0; s < pl.starts.size(); ++s) {
+      if (s) out->push_back(',');
+      start_figures(out, pl.starts[s]);
+    }
+    out->append("],\"legs\":[");
+    for (size_t j = 0; j < pl.legs.size(); ++j) {
+      if (j) out->push_back(',');
+      out->push_back('\n');
+      size_t g = static_cast<size_t>(pl.legs[j]);
+      leg_object(out, in.records[g], model.legs[g]);
+    }
+    out->append("]}");
+  }
+  out->append("\n]}\n");
+}
+
+int32_t write_report_json(const report_input &input, const char *path) {
+  report_model model;
+  build_report_model(input, &model);
+  std::string out;
+  format_report_json(model, &out);
+  return write_whole_file(path, out);
+}

@@ -1,0 +1,55 @@
+// What the folder report shows, and the input it is built from: the folder, its match files
+// with their won legs (or why a file gave none), and every record the reader took, with where
+// it came from. Texts of the input are in the system's ANSI code page; those of the model are
+// UTF-8.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/match_record.h"
+#include "tools/report/leg_figures.h"
+
+struct report_file {
+  std::string name;    // file name within the folder
+  int legs;            // won legs it gave
+  std::string reason;  // why it gave none; empty when it gave some
+};
+
+struct report_record {
+  const match_record *record;  // stays valid while the report is built and written
+  int file;                    // index into report_input::files
+  int leg;                     // leg number within that file, from 1
+};
+
+struct report_input {
+  std::string folder;
+  std::vector<report_file> files;
+  std::vector<report_record> records;  // in reading order
+};
+
+// One start score of a player: the legs the ghost can replay for that player and start score.
+struct report_start {
+  int32_t start_score;
+  std::vector<int> legs;  // indexes into report_player::legs
+  player_figures figures;
+};
+
+// One player: every record whose name equals this one without regard to case.
+struct report_player {
+  std::string name;                // UTF-8, as first read
+  std::vector<int> legs;           // indexes into report_model::legs, in reading order
+  std::vector<report_start> starts;  // by start score, lowest first
+};
+
+struct report_model {
+  const report_input *input;
+  std::string folder;                  // UTF-8
+  std::vector<std::string> file_names;  // UTF-8, as input->files
+  std::vector<std::string> reasons;     // UTF-8, as input->files
+  std::vector<leg_figures> legs;        // one per input record, same order
+  std::vector<report_player> players;   // by name (case folded), then as first read
+};
+
+// Builds the model of input; input must outlive it.
+void build_report_model(const report_input &input, report_model *model);
