@@ -1,4 +1,4 @@
-#include "tools/hostsim/lib/ui_driver.h"
+#include "tools/ui_driver/ui_driver.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -12,6 +12,10 @@ const DWORD kPollMs = 10;
 const UINT kSendTimeoutMs = 10000;
 // After a script that ended without failure, the time its last click gets to close the dialog.
 const DWORD kSettleMs = 10000;
+// The least time the folder chooser gets to fill its tree and take a selection, whatever the
+// caller's step timeout: the first chooser opened on a cold shell (a fresh Wine prefix) spent
+// more than 8 s enumerating the drives before its tree could be used.
+const DWORD kChooserMinMs = 40000;
 
 LRESULT send(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   DWORD_PTR result = 0;
@@ -153,14 +157,15 @@ int press_until_gone(ui_run *run, HWND window, int id, DWORD timeout_ms) {
   return 1;
 }
 
-// The chooser fills its tree while it opens; until the tree has its top item, requests to it
-// may be ignored.
+// The chooser fills its tree while it opens; until the tree has its top item and the items
+// under it, requests to it may be ignored.
 HWND wait_for_tree(ui_run *run, HWND chooser, DWORD timeout_ms) {
   DWORD start = GetTickCount();
   for (;;) {
     class_search cs = {"SysTreeView32", nullptr};
     EnumChildWindows(chooser, find_child_class, reinterpret_cast<LPARAM>(&cs));
-    if (cs.found && send(cs.found, TVM_GETNEXTITEM, TVGN_ROOT, 0) && GetDlgItem(chooser, IDOK))
+    LRESULT root = cs.found ? send(cs.found, TVM_GETNEXTITEM, TVGN_ROOT, 0) : 0;
+    if (root && send(cs.found, TVM_GETNEXTITEM, TVGN_CHILD, root) && GetDlgItem(chooser, IDOK))
       return cs.found;
     if (GetTickCount() - start > timeout_ms) break;
     Sleep(kPollMs);
@@ -342,11 +347,6 @@ void ui_post_click(HWND dialog, int id) {
   if (control) PostMessageA(control, BM_CLICK, 0, 0);
 }
 
-void ui_post_command(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 void ui_post_key(HWND window, UINT virtual_key) {
   UINT scan = MapVirtualKeyA(virtual_key, 0);
   PostMessageA(window, WM_KEYDOWN, virtual_key, 1 | (scan << 16));
@@ -356,6 +356,7 @@ void ui_post_key(HWND window, UINT virtual_key) {
 void ui_post_close_box(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms) {
+  if (timeout_ms < kChooserMinMs) timeout_ms = kChooserMinMs;
   HWND tree = wait_for_tree(run, chooser, timeout_ms);
   if (!tree) return 0;
   if (!folder) return press_until_gone(run, chooser, IDCANCEL, timeout_ms);
