@@ -253,14 +253,16 @@ run_result run_hostsim(const std::string &args, const std::string &input) {
   return r;
 }
 
-// A folder with the module and a copy of the game fixtures, for hostsim.exe runs.
-std::string demo_arguments(const char *tag) {
+// A folder with the module and copies of game fixtures, for hostsim.exe runs; returns the
+// arguments that point hostsim demo at them.
+std::string demo_arguments(const char *tag,
+                           std::vector<std::string> files = {"alice_bob.csv", "carol_dave.csv"}) {
   std::string dir = support_temp_folder(tag);
   std::string module = support_copy_file(X7R_MODULE_PATH, dir);
   std::string matches = dir + "\\matches";
   CreateDirectoryA(matches.c_str(), nullptr);
-  const char *files[] = {"alice_bob.csv", "carol_dave.csv"};
-  for (const char *f : files)
+  support_clear_folder(matches);
+  for (const std::string &f : files)
     support_copy_file(std::string(X7R_FIXTURES_DIR) + "/games/" + f, matches);
   return "demo --module \"" + module + "\" --folder \"" + matches + "\"";
 }
@@ -275,6 +277,26 @@ TEST(DemoProgram, TheSameSeedGivesTheSameGameByteForByte) {
   EXPECT_NE(std::string::npos, first.out.find("the ghost's draws repeat with it")) << first.out;
   EXPECT_EQ(std::string::npos, first.out.find('\r'));
   EXPECT_EQ(first.out, second.out);
+}
+
+TEST(DemoProgram, ChoicesTheDialogCannotTakeAsGivenAreFoundOrSaid) {
+  struct choice_case {
+    std::string args;
+    const char *out_part;
+  } const cases[] = {
+      // Ghost play compares names ignoring case; so does the demo's pick in the list.
+      {demo_arguments("case") + " --player alice --legs 1", "player \"Alice\""},
+      {demo_arguments("case") + " --player DAVE --start 301 --legs 1", "player \"Dave\""},
+      {demo_arguments("no501", {"carol_dave.csv"}) + " --legs 1",
+       "The folder holds no leg at 501: the first start score listed, 301, was taken."},
+  };
+  for (const choice_case &c : cases) {
+    SCOPED_TRACE(c.args);
+    run_result r = run_hostsim(c.args, "");
+    EXPECT_EQ(0u, r.code) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(c.out_part)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nLeg 1: ")) << r.out;
+  }
 }
 
 TEST(DemoProgram, ErrorsAndTypedEndsGiveTheirExitCodes) {
@@ -307,6 +329,67 @@ TEST(DemoProgram, ErrorsAndTypedEndsGiveTheirExitCodes) {
       ++usages;
     EXPECT_EQ(c.usages, usages) << r.err;
     EXPECT_EQ(std::string::npos, r.out.find('\r'));
+  }
+}
+}  // namespace
+
+namespace {
+// A one-round leg that the ghost wins with its marked score of 40 from the given start score.
+game_transcript ghost_wins_with_40(int start) {
+  game_transcript t;
+  t.ok = true;
+  t.quit = false;
+  t.ghost_player = 1;
+  t.human_player = 0;
+  t.stray_posts = 0;
+  t.legs_won[0] = 0;
+  t.legs_won[1] = 1;
+  game_leg leg;
+  leg.number = 1;
+  leg.first_player = 1;
+  leg.ghost_player = 1;
+  leg.replay.known = false;
+  leg.shown_name[0] = "You";
+  leg.shown_name[1] = "Ann";
+  leg.start_score = start;
+  game_round r;
+  r.round = 1;
+  r.thrown[0] = false;
+  r.thrown[1] = true;
+  r.score[0] = r.posted[0] = 0;
+  r.score[1] = 40;
+  r.posted[1] = -40;
+  r.bust[0] = r.bust[1] = false;
+  r.remaining[0] = start;
+  r.remaining[1] = start - 40;
+  leg.rounds.push_back(r);
+  leg.winner = 1;
+  leg.checkout = 40;
+  leg.points[0] = 0;
+  leg.points[1] = 40;
+  leg.visits[0] = 0;
+  leg.visits[1] = 1;
+  leg.average[0] = 0.0;
+  leg.average[1] = 40.0;
+  t.legs.push_back(leg);
+  return t;
+}
+
+TEST(DemoTranscript, ACheckoutIsClaimedOnlyWhenTheLeftColumnEndsAtZero) {
+  struct end_case {
+    int start;
+    const char *says;
+    const char *never;
+  } const cases[] = {
+      {40, "The ghost wins the leg with a checkout of 40 in round 1.", "does not add up"},
+      {501, "the recorded leg does not add up: it ends 461 short of zero", "with a checkout of"},
+      {20, "the recorded leg does not add up: it ends 20 below zero", "with a checkout of"},
+  };
+  for (const end_case &c : cases) {
+    game_transcript t = ghost_wins_with_40(c.start);
+    std::string text = transcript_leg(t, t.legs[0]);
+    EXPECT_NE(std::string::npos, text.find(c.says)) << text;
+    EXPECT_EQ(std::string::npos, text.find(c.never)) << text;
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 const DWORD kPollMs = 10;
@@ -118,6 +119,35 @@ const char *last_component(const char *path) {
   for (const char *p = path; *p; ++p)
     if ((*p == '\\' || *p == '/') && p[1]) last = p + 1;
   return last;
+}
+
+// The text of a tree item; empty when it has none.
+std::string item_text(HWND tree, HTREEITEM item) {
+  char text[MAX_PATH];
+  text[0] = '\0';
+  TVITEMA tv;
+  std::memset(&tv, 0, sizeof tv);
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = sizeof text;
+  send(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  return text;
+}
+
+// The selected item and its parents, outermost first ("Desktop > My Computer > ..."), for a
+// failure that says where the chooser stood.
+std::string selection_path(HWND tree) {
+  std::string path;
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return "nothing selected";
+  for (int depth = 0; item && depth < 32; ++depth) {
+    std::string text = item_text(tree, item);
+    path = path.empty() ? text : text + " > " + path;
+    item = reinterpret_cast<HTREEITEM>(
+        send(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+  }
+  return path;
 }
 
 bool tree_shows(HWND tree, const char *name) {
@@ -377,7 +407,8 @@ int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD
     }
     if (GetTickCount() - start > timeout_ms) break;
   }
-  ui_fail(run, "the folder chooser never showed %s", folder);
+  ui_fail(run, "the folder chooser never showed %s (its selection stayed at %s)", folder,
+          selection_path(tree).c_str());
   return 0;
 }
 
