@@ -107,11 +107,8 @@ void play(ui_run *run, void *arg) {
         return;
       case STEP_BROWSE:
       case STEP_BROWSE_CANCEL: {
-        ui_post_click(dialog, IDC_BROWSE);
-        HWND chooser = ui_wait_dialog(run, dialog, kWaitMs);
-        if (!chooser) return;
-        if (!ui_drive_folder_chooser(run, chooser,
-                                     st.kind == STEP_BROWSE ? st.text.c_str() : nullptr, kWaitMs))
+        if (!ui_choose_folder(run, dialog, IDC_BROWSE,
+                              st.kind == STEP_BROWSE ? st.text.c_str() : nullptr, kWaitMs))
           return;
         // The scan and the refill run in the click's handler: a synchronous message to the
         // dialog returns once the handler is done.

@@ -186,6 +186,7 @@ bool play_leg(hostsim *h, const game_options &o, model_player *rng, size_t *scri
   if (leg.winner >= 0) ++t->legs_won[leg.winner];
   t->legs.push_back(leg);
   if (o.on_leg) o.on_leg(o.leg_user, t);
+  if (!o.keep_legs && t->legs.size() > 1) t->legs.erase(t->legs.begin(), t->legs.end() - 1);
   if (stop_game) return false;
   if (leg.winner < 0) {
     fail(t, "leg %d ended after %d rounds without a winner", number, GAME_MAX_ROUNDS);
@@ -209,6 +210,7 @@ void game_default_options(game_options *o) {
   o->peek_user = nullptr;
   o->alternate_start = false;
   o->release_at_end = true;
+  o->keep_legs = true;
 }
 
 void game_prepare_setup(hostsim *h, const char *human_name) {

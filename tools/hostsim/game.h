@@ -76,6 +76,8 @@ struct game_options {
   void *peek_user;
   bool alternate_start;     // players take turns throwing first in successive legs
   bool release_at_end;      // send the release event after the last leg
+  bool keep_legs;           // keep every leg in the transcript; false: only the last one
+                            // (a long game printed leg by leg through on_leg)
 };
 
 void game_default_options(game_options *o);

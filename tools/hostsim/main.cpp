@@ -363,6 +363,7 @@ int run_demo(demo_options o) {
   go.peek = peek_replay;
   go.peek_user = &sources;
   go.on_leg = print_leg;
+  go.keep_legs = false;
   if (o.interactive || o.type_scores) {
     go.human = ask_score;
     go.on_turn = report_turn;

@@ -83,6 +83,13 @@ void ui_post_close_box(HWND window);
 // was pressed. Pass folder null to press Cancel instead.
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms);
 
+// Presses button_id of dialog, the button that opens the folder chooser, and chooses folder in
+// it as ui_drive_folder_chooser does (folder null: Cancel). A chooser whose tree takes no
+// selection within a few seconds is cancelled, which changes nothing, and opened again, a
+// few times, each time said on stderr. 1 when the folder was chosen (or Cancel pressed).
+int ui_choose_folder(ui_run *run, HWND dialog, int button_id, const char *folder,
+                     DWORD timeout_ms);
+
 // Closes every visible dialog-class window of the UI thread (hidden ones, such as a modeless
 // dialog a test keeps, cannot hold a modal loop and are left alone), innermost first (Cancel,
 // then WM_CLOSE, then OK), until none is left or timeout_ms has passed. Returns how many were
