@@ -123,9 +123,10 @@ int game_ghost_player(const hostsim *h);
 
 // Plays the game on h, whose setup event has already run (and sent 0x8213): options.legs legs,
 // then the release event when options.release_at_end is set. The game stops early, with
-// t->ok false and the reason in t->error, when the ghost posts no score on its turn (or does
-// not clear its input word), when a score is posted on the other player's turn, when a leg
-// runs past 100 rounds, or when the person quits.
+// t->ok false and the reason in t->error, when no player or another one is controlled by the
+// plug-in at a leg start, when the ghost posts no score on its turn (or does not clear its
+// input word), when a score is posted on the other player's turn, or when a leg runs past 100
+// rounds; it also stops, with t->quit set and t->ok kept, when the person quits.
 void game_play(hostsim *h, const game_options &options, game_transcript *t);
 
 // Writes the player names of the game set-up record into the game record, as the host does
