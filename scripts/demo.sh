@@ -5,7 +5,7 @@
 # under Wine in a virtual display, saves a screenshot of the open setup dialog to
 # <build>/demo-dialog.png, and prints the game's transcript. The arguments go to hostsim demo:
 #   --folder DIR  --player NAME  --start N  --random  --hidden  --first  --legs N  --mode N
-#   --seed N  --skill PERCENT  --alternate
+#   --seed N (the whole game repeats, the ghost's draws included)  --skill PERCENT  --alternate
 #   --interactive  on a real display: you fill in the dialog and type your scores
 #   --type-scores  the dialog is filled in for you; you type your scores at the terminal
 set -eu
@@ -142,7 +142,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/demo.sh" --in-displa
 rc=$(cat "$DEMO/rc" 2>/dev/null || echo 1)
 # After an error in the arguments nothing was set up: no settings heading, no screenshot line.
 [ "$rc" = 2 ] && exit 2
-if [ -f "$DEMO/x7r_ghost.ini" ]; then
+# The settings are shown only after a game that Game On started.
+if [ "$rc" = 0 ] && [ -f "$DEMO/x7r_ghost.ini" ]; then
   echo
   echo "Settings file written beside the module ($DEMO/x7r_ghost.ini):"
   sed 's/^/  /' "$DEMO/x7r_ghost.ini" | tr -d '\r'

@@ -151,6 +151,36 @@ TEST(DemoSources, TheListingIsReadAndCountedOffByRecordIndex) {
   EXPECT_TRUE(files.empty());
 }
 
+// The listing is taken from the folder check's program by its exit code and output; a stand-in
+// program (a batch file) plays the check here.
+TEST(DemoSources, TheCheckProgramIsRunAndReadByItsExitCode) {
+  std::string dir = support_temp_folder("lister");
+  struct run_case {
+    const char *body;  // the stand-in's commands; null: no program at all
+    bool ok;
+    size_t files;
+  } const cases[] = {
+      {"@echo 2\ta.csv\r\n@echo 1\tb c.csv\r\n@exit /b 0\r\n", true, 2},
+      {"@exit /b 1\r\n", true, 0},
+      {"@echo 1\ta.csv\r\n@exit /b 2\r\n", false, 0},
+      {"@echo not a listing\r\n@exit /b 0\r\n", false, 0},
+      {nullptr, false, 0},
+  };
+  int n = 0;
+  for (const run_case &c : cases) {
+    std::string program = dir + "\\check_" + std::to_string(++n) + ".bat";
+    if (c.body) write_file(program, c.body);
+    SCOPED_TRACE(c.body ? c.body : "(missing)");
+    std::vector<listed_file> files = {{9, "stale.csv"}};
+    EXPECT_EQ(c.ok, peek_run_listing(program, dir, &files));
+    ASSERT_EQ(c.files, files.size());
+    if (c.files == 2) {
+      EXPECT_EQ(2, files[0].legs);
+      EXPECT_EQ("b c.csv", files[1].name);
+    }
+  }
+}
+
 // Two files holding the same leg: the leg replayed from the second file is credited to it.
 TEST(DemoSources, IdenticalLegsInTwoFilesAreCreditedToTheirOwnFile) {
   ghost_host g;
