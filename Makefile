@@ -22,9 +22,11 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A test that fails is run again, up to three times in all: on a fresh Wine prefix a process
-# now and then fails to start or a shell window opens late. A real fault fails every time.
+# now and then fails to start. A real fault fails every time. Every test that needed a retry
+# is named at the end, pass or fail.
 test: deps build
-	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3
+	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3; \
+	  rc=$$?; bash $(CURDIR)/scripts/test-retries.sh $(CURDIR)/$(BUILD); exit $$rc
 	@bash scripts/native-tests.sh
 
 # The release zip and its checksum in dist/, built in build-dist (see scripts/dist.sh).
@@ -53,4 +55,4 @@ screenshots: deps build
 	@bash scripts/screenshots.sh
 
 clean:
-	rm -rf $(BUILD) build-native build-dist dist build-lint build-clang
+	rm -rf $(BUILD) build-native build-fuzz build-dist dist build-lint build-clang

@@ -5,22 +5,30 @@
 # under Wine in a virtual display, saves a screenshot of the open setup dialog to
 # <build>/demo-dialog.png, and prints the game's transcript. The arguments go to hostsim demo:
 #   --folder DIR  --player NAME  --start N  --random  --hidden  --first  --legs N  --mode N
-#   --seed N  --skill PERCENT  --alternate
+#   --seed N (the whole game repeats, the ghost's draws included)  --skill PERCENT  --alternate
 #   --interactive  on a real display: you fill in the dialog and type your scores
 #   --type-scores  the dialog is filled in for you; you type your scores at the terminal
 set -eu
 
-# Runs inside the virtual display: hostsim in the background, the screenshot when it signals.
+# Runs inside the virtual display: hostsim in the background, its transcript streamed to the
+# terminal leg by leg, the screenshot when it signals.
 in_display() {
-  rm -f "$DEMO/dialog-open.signal" "$DEMO/dialog-shot.done" "$DEMO/rc"
+  rm -f "$DEMO/dialog-open.signal" "$DEMO/dialog-shot.done" "$DEMO/rc" "$DEMO/transcript.txt"
+  # Let the wrapper make the Wine prefix ready, then run hostsim with its output in a file (a
+  # pipe would be held open by Wine's helper processes).
+  (cd "$DEMO" && bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe --version >/dev/null 2>&1 || true)
+  : >"$DEMO/transcript.txt"
   (
     cd "$DEMO"
     set +e
-    bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe demo --module x7r_ghost.x7r --screenshot-pause \
-      "$@" >"$DEMO/transcript.txt" 2>&1
+    WINEDEBUG=-all wine ./hostsim.exe demo --module x7r_ghost.x7r --screenshot-pause \
+      "$@" >"$DEMO/transcript.txt" 2>&1 </dev/null
     echo $? >"$DEMO/rc"
   ) &
   local pid=$!
+  trap 'kill "$pid" 2>/dev/null; pkill -P "$pid" 2>/dev/null; exit 130' INT TERM
+  tail -n +1 -f --pid="$pid" "$DEMO/transcript.txt" &
+  local tail_pid=$!
   # hostsim signals when the dialog stands filled in, and waits for the screenshot.
   local i
   for i in $(seq 1 1200); do
@@ -34,6 +42,7 @@ in_display() {
   fi
   touch "$DEMO/dialog-shot.done"
   wait "$pid" || true
+  wait "$tail_pid" 2>/dev/null || true
 }
 
 if [ "${1:-}" = "--in-display" ]; then
@@ -72,6 +81,14 @@ typed=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --folder)
+      if [ $# -lt 2 ]; then
+        echo "demo: --folder needs a folder" >&2
+        exit 2
+      fi
+      if [ ! -d "$2" ]; then
+        echo "demo: the match folder $2 does not exist" >&2
+        exit 2
+      fi
       f=$(realpath "$2")
       args+=(--folder "Z:${f//\//\\}")
       shift 2
@@ -122,11 +139,15 @@ fi
 export DEMO ROOT SHOT
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/demo.sh" --in-display "${args[@]}"
 
-cat "$DEMO/transcript.txt"
 rc=$(cat "$DEMO/rc" 2>/dev/null || echo 1)
-echo
-echo "Settings file written beside the module ($DEMO/x7r_ghost.ini):"
-sed 's/^/  /' "$DEMO/x7r_ghost.ini" 2>/dev/null | tr -d '\r' || true
+# After an error in the arguments nothing was set up: no settings heading, no screenshot line.
+[ "$rc" = 2 ] && exit 2
+# The settings are shown only after a game that Game On started.
+if [ "$rc" = 0 ] && [ -f "$DEMO/x7r_ghost.ini" ]; then
+  echo
+  echo "Settings file written beside the module ($DEMO/x7r_ghost.ini):"
+  sed 's/^/  /' "$DEMO/x7r_ghost.ini" | tr -d '\r'
+fi
 if [ -f "$SHOT" ]; then
   echo "Screenshot of the setup dialog: $SHOT"
 else

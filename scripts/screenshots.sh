@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders the open setup dialog in English and in Japanese to docs/dialog-en.png and
 # docs/dialog-ja.png: the dialog is opened on the sample match files under Wine in a virtual X
-# display, the screen is captured with ImageMagick and cropped to the dialog.
+# display, the screen is captured with ImageMagick and cropped to the dialog. The samples are
+# copied to a fixed folder inside the Wine prefix (C:\Darts\matches), so the dialog shows the
+# same path, and the images come out the same, from any clone folder.
 set -eu
 cd "$(dirname "$0")/.."
 if [ -n "${WINEPREFIX:-}" ]; then BUILD="${BUILD:-$(basename "$(dirname "$WINEPREFIX")")}"; fi
@@ -17,6 +19,12 @@ if [ ! -d "$locale_dir/ja_JP.UTF-8" ]; then
   localedef -i ja_JP -f UTF-8 "$locale_dir/ja_JP.UTF-8" || true
 fi
 mkdir -p docs
+# Make the prefix ready first (dialog_shot without arguments only prints its usage).
+xvfb-run -a bash cmake/wine-run.sh "$shot" >/dev/null 2>&1 || true
+matches="$WINEPREFIX/drive_c/Darts/matches"
+rm -rf "$matches"
+mkdir -p "$matches"
+cp samples/*.csv "$matches/"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,7 +34,7 @@ capture() {  # capture <output png> <locale>
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -u
     work="$1"; shot="$2"; out="$3"; lang="$4"; locale_dir="$5"
-    samples=$(winepath -w "$PWD/samples" 2>/dev/null)
+    samples="C:\\Darts\\matches"
     LC_ALL="$lang" LOCPATH="$locale_dir" bash cmake/wine-run.sh "$shot" "$samples" \
       "$(winepath -w "$work/rect")" "$(winepath -w "$work/done")" "Ann Hale" &
     pid=$!

@@ -14,7 +14,7 @@
 #include "config/setup_dialog.h"
 #include "plugin/context.h"
 #include "plugin/memory.h"
-#include "tools/hostsim/lib/ui_driver.h"
+#include "tools/ui_driver/ui_driver.h"
 
 namespace {
 struct shot {

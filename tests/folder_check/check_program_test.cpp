@@ -25,7 +25,9 @@ size_t count_of(const std::string &text, const std::string &part) {
   return n;
 }
 
-std::string usage_head() { return "Usage: x7r_ghost_check [--list] FOLDER\n"; }
+std::string usage_head() {
+  return "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n";
+}
 
 TEST_F(CheckProgram, OptionsAndUsageErrors) {
   struct option_case {
@@ -43,6 +45,9 @@ TEST_F(CheckProgram, OptionsAndUsageErrors) {
       {{}, 2, "", "x7r_ghost_check: no folder given\n" + usage_head()},
       {{"--list"}, 2, "", "x7r_ghost_check: no folder given\n" + usage_head()},
       {{"a", "b"}, 2, "", "x7r_ghost_check: give one folder only\n" + usage_head()},
+      {{".", "--html"}, 2, "", "x7r_ghost_check: --html needs a file name\n" + usage_head()},
+      {{"--json"}, 2, "", "x7r_ghost_check: --json needs a file name\n" + usage_head()},
+      {{"--json", "", "."}, 2, "", "x7r_ghost_check: --json needs a file name\n" + usage_head()},
   };
   for (const option_case &c : cases) {
     std::string joined;
@@ -96,6 +101,54 @@ TEST_F(CheckProgram, FolderErrorsAndAFolderWithoutMatchFiles) {
     EXPECT_EQ(c.exit_code, run.exit_code);
     EXPECT_EQ(c.out, run.out);
     EXPECT_EQ(c.err, run.err);
+  }
+}
+
+// --html and --json write the report of the same reading as the text; a file that can't be
+// written is an error, never a silent success.
+TEST_F(CheckProgram, HtmlAndJsonReportsOfTheSameReading) {
+  const std::string folder = fixture_folder();
+  const std::string dir = make_temp_folder("x7r_check_program_reports");
+  const std::string html = dir + "\\report.html";
+  const std::string json = dir + "\\report.json";
+  program_run plain = run_check_program({folder});
+  program_run run = run_check_program({"--html", html, "--json", json, folder});
+  EXPECT_EQ(plain.exit_code, run.exit_code);
+  EXPECT_EQ(plain.out, run.out);
+  EXPECT_EQ("", run.err);
+  const std::string page = read_all(html);
+  const std::string figures = read_all(json);
+  EXPECT_EQ(0u, page.find("<!DOCTYPE html>")) << page.substr(0, 80);
+  ASSERT_FALSE(figures.empty());
+  EXPECT_EQ('{', figures[0]);
+  // Every file the --list reading gives is in the JSON with the same count of legs.
+  program_run list = run_check_program({"--list", folder});
+  std::istringstream lines(list.out);
+  std::string line;
+  int files = 0;
+  while (std::getline(lines, line)) {
+    const size_t tab = line.find('\t');
+    ASSERT_NE(std::string::npos, tab);
+    const std::string entry = "\"name\":\"" + line.substr(tab + 1) + "\",\"legs\":" + line.substr(0, tab);
+    EXPECT_NE(std::string::npos, figures.find(entry)) << entry;
+    ++files;
+  }
+  EXPECT_GT(files, 3);
+
+  struct bad_case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string missing = dir + "\\no such folder\\r.html";
+  const bad_case bad[] = {
+      {{"--html", missing, folder}, "x7r_ghost_check: the report could not be written to " + missing + "\n"},
+      {{"--json", missing, folder}, "x7r_ghost_check: the figures could not be written to " + missing + "\n"},
+  };
+  for (const bad_case &c : bad) {
+    SCOPED_TRACE(c.args[0]);
+    program_run r = run_check_program(c.args);
+    EXPECT_EQ(2, r.exit_code);
+    EXPECT_EQ(c.err, r.err);
   }
 }
 

@@ -29,17 +29,6 @@ void remove_tree(const std::string &folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
-std::string read_all(const std::string &path) {
-  std::string text;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
 HANDLE inheritable_file(const std::string &path) {
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
@@ -133,4 +122,15 @@ std::vector<std::string> listed_csv_files(const std::string &folder) {
   } while (FindNextFileA(h, &entry));
   FindClose(h);
   return names;
+}
+
+std::string read_all(const std::string &path) {
+  std::string text;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
 }

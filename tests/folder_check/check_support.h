@@ -11,6 +11,8 @@ std::string make_temp_folder(const std::string &leaf);
 void remove_temp_folders();
 
 void write_bytes(const std::string &path, const std::string &bytes);
+// The bytes of a file; empty when it can't be read.
+std::string read_all(const std::string &path);
 
 // The folder the test program runs from.
 std::string program_folder();

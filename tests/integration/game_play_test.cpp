@@ -8,6 +8,7 @@
 
 #include "game_support.h"
 #include "host/host_interface.h"
+#include "tools/hostsim/transcript.h"
 
 namespace {
 const char kAliceOptions[] = "start_score=501\r\nname=Alice\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n";
@@ -83,10 +84,11 @@ TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
 
   std::string setup_player = ctx->slots[ghost].name;
   game_options o = zero_human(4);
-  o.sources = &g.sources;
+  o.peek = peek_replay;
+  o.peek_user = &g.sources;
   game_transcript t;
   game_play(&g.h, o, &t);
-  ASSERT_TRUE(t.ok) << t.error << game_format(t);
+  ASSERT_TRUE(t.ok) << t.error << transcript_format(t);
   ASSERT_EQ(4u, t.legs.size());
   EXPECT_EQ(ghost, t.ghost_player);
   EXPECT_EQ(4, t.legs_won[ghost]);
@@ -97,15 +99,15 @@ TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
     SCOPED_TRACE("leg " + std::to_string(leg.number));
     EXPECT_EQ("", check_leg_replay(leg));
     EXPECT_EQ(ghost, leg.winner);
-    EXPECT_EQ(501, leg.record.start_score);
-    EXPECT_EQ("alice_bob.csv", leg.source_file);
-    std::string name = leg.record.name;
+    EXPECT_EQ(501, leg.replay.start_score);
+    EXPECT_EQ("alice_bob.csv", leg.replay.source_file);
+    std::string name = leg.replay.name;
     if (std::strcmp(c.replayed, "") == 0) {
       EXPECT_EQ(setup_player, name);
     } else if (std::strcmp(c.replayed, "*") != 0) {
       EXPECT_EQ(c.replayed, name);
     } else {
-      EXPECT_EQ(leg.ghost_name, name);
+      EXPECT_EQ(leg.replay.slot_name, name);
     }
     if (c.random && c.hidden)
       EXPECT_EQ("ghost", leg.shown_name[ghost]);
@@ -116,7 +118,7 @@ TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
     EXPECT_EQ("You", leg.shown_name[human]);
     // Within one player a leg never replays the record of the leg before when there is another.
     if (i > 0 && std::strcmp(c.replayed, "Bob") != 0) {
-      EXPECT_NE(t.legs[i - 1].record_index, leg.record_index);
+      EXPECT_NE(t.legs[i - 1].replay.record_index, leg.replay.record_index);
     }
   }
   int refreshes = count_messages(g.h, ghost, PLAYER_NAME_CHANGED);
@@ -151,10 +153,11 @@ TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
   game_default_options(&o);
   o.legs = 6;
   o.treble_percent = 45;
-  o.sources = &g.sources;
+  o.peek = peek_replay;
+  o.peek_user = &g.sources;
   game_transcript t;
   game_play(&g.h, o, &t);
-  ASSERT_TRUE(t.ok) << t.error << game_format(t);
+  ASSERT_TRUE(t.ok) << t.error << transcript_format(t);
   ASSERT_EQ(6u, t.legs.size());
   EXPECT_EQ(6, t.legs_won[0] + t.legs_won[1]);
   EXPECT_GT(t.legs_won[0], 0) << "a strong model player wins against a five-visit ghost";
@@ -162,8 +165,8 @@ TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
     SCOPED_TRACE("leg " + std::to_string(leg.number));
     EXPECT_EQ("", check_leg_replay(leg));
     EXPECT_EQ(301, leg.start_score);
-    EXPECT_STREQ("Dave", leg.record.name);
-    EXPECT_EQ("carol_dave.csv", leg.source_file);
+    EXPECT_EQ("Dave", leg.replay.name);
+    EXPECT_EQ("carol_dave.csv", leg.replay.source_file);
     for (const game_round &r : leg.rounds) {
       if (!r.thrown[0]) continue;
       EXPECT_GE(r.score[0], 0);

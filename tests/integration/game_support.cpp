@@ -6,7 +6,7 @@
 #include "config/resource.h"
 #include "host/host_interface.h"
 #include "records/record_library.h"
-#include "tools/hostsim/lib/ui_driver.h"
+#include "tools/ui_driver/ui_driver.h"
 
 namespace {
 const DWORD kWaitMs = 10000;
@@ -76,7 +76,7 @@ dialog_choice choose(const char *start_score, const char *player, int random, in
 
 bool open_ghost_host(ghost_host *g, const char *fixture_subdir, const char *option_lines,
                      std::string *error) {
-  g->dir = hostsim_temp_folder("game");
+  g->dir = support_temp_folder("game");
   g->folder = g->dir + "\\matches";
   CreateDirectoryA(g->folder.c_str(), nullptr);
   std::vector<std::string> files = fixture_files(std::string(X7R_FIXTURES_DIR) + "/" + fixture_subdir);
@@ -84,8 +84,8 @@ bool open_ghost_host(ghost_host *g, const char *fixture_subdir, const char *opti
     *error = std::string("no fixture files in ") + fixture_subdir;
     return false;
   }
-  for (const std::string &f : files) hostsim_copy_file(f, g->folder);
-  std::string module = hostsim_copy_file(X7R_MODULE_PATH, g->dir);
+  for (const std::string &f : files) support_copy_file(f, g->folder);
+  std::string module = support_copy_file(X7R_MODULE_PATH, g->dir);
   std::string ini = "[CSV]\r\npath=" + g->folder + "\r\n[OPTION]\r\n" + option_lines;
   FILE *f = std::fopen((g->dir + "\\x7r_ghost.ini").c_str(), "wb");
   if (!f) {
@@ -96,8 +96,8 @@ bool open_ghost_host(ghost_host *g, const char *fixture_subdir, const char *opti
   std::fclose(f);
   if (!hostsim_open(&g->h, module.c_str(), error)) return false;
   game_prepare_setup(&g->h, "You");
-  match_reader reader = {read_match_file, clear_record_library};
-  g->sources = game_read_sources(g->folder.c_str(), reader);
+  g->files = list_folder(g->folder);
+  g->sources.files = &g->files;
   return true;
 }
 
@@ -116,23 +116,34 @@ const plugin_context *context_of_host(const ghost_host *g) {
   return static_cast<const plugin_context *>(hostsim_context(&g->h));
 }
 
-int count_messages(const hostsim &h, int window, unsigned message) {
-  int n = 0;
-  for (const hostsim_message &m : h.messages)
-    if (m.window == window && m.message == message) ++n;
-  return n;
+std::vector<listed_file> list_folder(const std::string &folder) {
+  std::vector<listed_file> out;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*.csv").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return out;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    plugin_context ctx;
+    std::memset(&ctx, 0, sizeof ctx);
+    read_match_file((folder + "\\" + found.cFileName).c_str(), &ctx);
+    out.push_back({ctx.record_count, found.cFileName});
+    clear_record_library(&ctx);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return out;
 }
 
 std::string check_leg_replay(const game_leg &leg) {
   char text[256];
-  if (!leg.record_valid) return "the ghost's record index lies outside the library";
+  if (!leg.replay.known) return "the replayed record was not looked up";
+  if (!leg.replay.valid) return "the ghost's record index lies outside the library";
   const int g = leg.ghost_player;
   int k = 0;
   for (const game_round &r : leg.rounds) {
     if (!r.thrown[g]) continue;
-    if (r.posted[g] != leg.record.rounds[k]) {
+    if (r.posted[g] != leg.replay.rounds[k]) {
       std::snprintf(text, sizeof text, "round %d: posted %d, the record holds %d", k + 1,
-                    r.posted[g], leg.record.rounds[k]);
+                    r.posted[g], leg.replay.rounds[k]);
       return text;
     }
     ++k;
@@ -163,5 +174,6 @@ game_options zero_human(int legs) {
   game_default_options(&o);
   o.legs = legs;
   o.script.assign(400, 0);
+  o.peek = peek_replay;
   return o;
 }

@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "plugin/context.h"
-#include "tools/hostsim/lib/game.h"
-#include "tools/hostsim/lib/hostsim.h"
+#include "support/support.h"
+#include "tools/hostsim/game.h"
+#include "tools/hostsim/host.h"
+#include "tools/hostsim/peek.h"
 
 struct ghost_host {
   hostsim h;
   std::string dir;     // holds the module and its settings file
   std::string folder;  // the match files
-  std::vector<game_source> sources;
+  // The folder's files with their won legs, in the order the plug-in reads them, as the
+  // folder check lists them; sources points the transcript's look-up at it.
+  std::vector<listed_file> files;
+  peek_sources sources;
 };
 
 // What the scripted user does in the setup dialog. Texts are selected exactly; null leaves a
@@ -47,12 +52,13 @@ int run_setup(ghost_host *g, dialog_choice *choice, std::string *failure);
 // The plug-in context on the host's plug-in record (null before setup and after release).
 const plugin_context *context_of_host(const ghost_host *g);
 
-// Number of messages of one kind in h.messages; window -1 is the host, 0 and 1 the players.
-int count_messages(const hostsim &h, int window, unsigned message);
-
 // Empty when the ghost's posted scores of the leg are the replayed record's rounds in order and
 // each player's scores add up to what the player has left; otherwise what is wrong.
 std::string check_leg_replay(const game_leg &leg);
+
+// The listing of folder built with the plug-in's own reader, file by file in listing order:
+// what the folder check prints with --list.
+std::vector<listed_file> list_folder(const std::string &folder);
 
 // A human who never scores: every leg goes to the ghost, which then has to play each of its
 // recorded rounds up to the marked checkout.

@@ -10,7 +10,8 @@
 #include "host/host_interface.h"
 #include "plugin/context.h"
 #include "records/record_library.h"
-#include "tools/hostsim/lib/hostsim.h"
+#include "support/support.h"
+#include "tools/hostsim/host.h"
 
 namespace {
 const char kFixture[] = X7R_FIXTURES_DIR "/ghost/tom_ann.csv";
@@ -38,8 +39,8 @@ module_host_ptr open_module_host() {
   module_host_ptr m(new module_host);
   m->open = false;
   m->ctx = nullptr;
-  std::string dir = hostsim_temp_folder("ghost_play");
-  std::string module = hostsim_copy_file(X7R_MODULE_PATH, dir);
+  std::string dir = support_temp_folder("ghost_play");
+  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
   std::string error;
   m->open = hostsim_open(&m->h, module.c_str(), &error);
   EXPECT_TRUE(m->open) << error;
@@ -87,7 +88,7 @@ std::vector<int32_t> play_leg(hostsim *h, int ghost) {
     host_set_i32(h->game_record, game_player_offset(GAME_REC_INPUT, ghost), 1);
     EXPECT_EQ(2, hostsim_event(h, EVENT_TURN)) << "ghost's turn, round " << round;
     EXPECT_EQ(0, host_i32(h->game_record, game_player_offset(GAME_REC_INPUT, ghost)));
-    hostsim_pump(h);
+    hostsim_pump();
     if (!h->posted_scores.empty() && h->posted_scores.back() < 0) break;
   }
   std::vector<int32_t> scores;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "host/host_interface.h"
-#include "tools/hostsim/lib/hostsim.h"
+#include "support/support.h"
+#include "tools/hostsim/host.h"
 
 namespace {
 struct loaded_host {
@@ -15,8 +16,8 @@ struct loaded_host {
 // Each test loads its own copy of the module from a fresh folder, so the settings file beside
 // it starts absent.
 void open_fresh(loaded_host *lh) {
-  std::string dir = hostsim_temp_folder("module");
-  std::string module = hostsim_copy_file(X7R_MODULE_PATH, dir);
+  std::string dir = support_temp_folder("module");
+  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
   std::string error;
   lh->ok = hostsim_open(&lh->h, module.c_str(), &error);
   ASSERT_TRUE(lh->ok) << error;

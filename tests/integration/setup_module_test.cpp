@@ -25,7 +25,7 @@ TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
   ASSERT_TRUE(first_game.ok) << first_game.error;
   const plugin_context *ctx = context_of_host(&g);
   int32_t kept0 = ctx->slots[0].current_record, kept1 = ctx->slots[1].current_record;
-  EXPECT_EQ(first_game.legs.back().record_index, kept0);
+  EXPECT_EQ(first_game.legs.back().replay.record_index, kept0);
 
   // The second setup puts the ghost second: slot 1 takes over, slot 0 keeps its index.
   dialog_choice again = choose("501", "Alice", 0, 0, 0);
@@ -48,7 +48,7 @@ TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
   game_transcript next_game;
   game_play(&g.h, o, &next_game);
   ASSERT_TRUE(next_game.ok) << next_game.error;
-  EXPECT_NE(kept0, next_game.legs[0].record_index);
+  EXPECT_NE(kept0, next_game.legs[0].replay.record_index);
   EXPECT_EQ("", check_leg_replay(next_game.legs[0]));
   close_ghost_host(&g);
 }

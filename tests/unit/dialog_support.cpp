@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/hostsim/lib/hostsim.h"
 
 namespace {
 const DWORD kWaitMs = 8000;
@@ -108,11 +107,8 @@ void play(ui_run *run, void *arg) {
         return;
       case STEP_BROWSE:
       case STEP_BROWSE_CANCEL: {
-        ui_post_click(dialog, IDC_BROWSE);
-        HWND chooser = ui_wait_dialog(run, dialog, kWaitMs);
-        if (!chooser) return;
-        if (!ui_drive_folder_chooser(run, chooser,
-                                     st.kind == STEP_BROWSE ? st.text.c_str() : nullptr, kWaitMs))
+        if (!ui_choose_folder(run, dialog, IDC_BROWSE,
+                              st.kind == STEP_BROWSE ? st.text.c_str() : nullptr, kWaitMs))
           return;
         // The scan and the refill run in the click's handler: a synchronous message to the
         // dialog returns once the handler is done.
@@ -124,37 +120,12 @@ void play(ui_run *run, void *arg) {
 }
 }  // namespace
 
-std::string write_match_folder(const char *tag, const std::vector<leg> &legs) {
-  std::string dir = hostsim_temp_folder(tag);
-  // A folder left by an earlier run under the same process id is emptied first.
-  WIN32_FIND_DATAA entry;
-  HANDLE listing = FindFirstFileA((dir + "\\*").c_str(), &entry);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        DeleteFileA((dir + "\\" + entry.cFileName).c_str());
-    } while (FindNextFileA(listing, &entry));
-    FindClose(listing);
-  }
-  for (size_t i = 0; i < legs.size(); ++i) {
-    const leg &l = legs[i];
-    char name[64];
-    std::snprintf(name, sizeof name, "\\leg_%04u.csv", static_cast<unsigned>(i));
-    std::string text = l.name.empty() ? "Match" : "Match," + l.name + ",Other";
-    char body[256];
-    std::snprintf(body, sizeof body, "\r\n\r\n,%d,%d\r\n1,(%d),0,0,%d\r\nD\r\n", l.start_score,
-                  l.start_score, l.start_score, l.start_score);
-    write_file(dir + name, text + body);
-  }
-  return dir;
-}
-
 void reset_settings_for_test(const char *tag) {
   std::memset(&g_settings, 0, sizeof g_settings);
   g_settings.instance = GetModuleHandleA(nullptr);
   g_settings.start_score = 501;
   g_settings.first = 1;
-  std::string dir = hostsim_temp_folder(tag);
+  std::string dir = support_temp_folder(tag);
   std::string file = dir + "\\x7r_ghost.ini";
   // Wine reuses process ids, so the folder may be left from an earlier run.
   DeleteFileA(file.c_str());
@@ -171,24 +142,6 @@ std::vector<std::string> combo_items(HWND dialog, int id) {
     out.push_back(text);
   }
   return out;
-}
-
-std::string read_file(const std::string &path) {
-  std::string out;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
 }
 
 INT_PTR run_setup_dialog(HWND owner, plugin_context *ctx, dialog_script *script, bool *driver_ok,

@@ -1,5 +1,5 @@
-// Shared by the setup-dialog tests: match-file folders written on the fly, a settings file in a
-// fresh folder, and a small script language that drives the real dialog as a user would.
+// Shared by the setup-dialog tests: a settings file in a fresh folder, and a small script
+// language that drives the real dialog as a user would (match folders: tests/support).
 #pragma once
 #include <windows.h>
 
@@ -10,17 +10,8 @@
 #include "config/settings.h"
 #include "config/setup_dialog.h"
 #include "plugin/context.h"
-#include "tools/hostsim/lib/ui_driver.h"
-
-// One won leg to put in a match file: winner's name and start score.
-struct leg {
-  std::string name;
-  int start_score;
-};
-
-// Writes one match file per leg into a fresh folder (the leg's player wins it) and returns the
-// folder. An empty name gives a file whose first line names nobody.
-std::string write_match_folder(const char *tag, const std::vector<leg> &legs);
+#include "support/support.h"
+#include "tools/ui_driver/ui_driver.h"
 
 // Every setting at its default, the instance set to this program (its resources hold the
 // dialog) and the settings file at <fresh folder>\x7r_ghost.ini, which does not exist yet.
@@ -28,9 +19,6 @@ void reset_settings_for_test(const char *tag);
 
 // The texts of combo box id's items, in list order.
 std::vector<std::string> combo_items(HWND dialog, int id);
-
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &text);
 
 // What the driver saw in the dialog at one moment.
 struct dialog_view {

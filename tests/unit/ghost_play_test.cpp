@@ -11,7 +11,8 @@
 #include "host/host_interface.h"
 #include "plugin/memory.h"
 #include "plugin/plugin.h"
-#include "tools/hostsim/lib/hostsim.h"
+#include "support/support.h"
+#include "tools/hostsim/host.h"
 
 namespace {
 // ---------------------------------------------------------------------------------------------
@@ -82,13 +83,6 @@ void set_ghost(plugin_context *ctx, int p, const char *name, int32_t start, int3
   s->random = random;
   s->hidden = hidden;
   ctx->ghost_flags = static_cast<uint32_t>(p + 1);
-}
-
-int count_messages(const hostsim &h, int window, UINT message) {
-  int n = 0;
-  for (const hostsim_message &m : h.messages)
-    if (m.window == window && m.message == message) ++n;
-  return n;
 }
 
 // The state of the generator after n draw values from seed, from the recurrence itself.
@@ -186,7 +180,7 @@ TEST(GhostLegStart, FixedPlayerWithOneRecordDrawsItOnceThenReplaysIt) {
     hostsim_set_turn(&p->h, 0, 0);
     EXPECT_EQ(2, hostsim_event(&p->h, EVENT_TURN));
   }
-  hostsim_pump(&p->h);
+  hostsim_pump();
   EXPECT_EQ(std::vector<int32_t>(5, 3000), p->h.posted_scores);
 
   // At index 0 the only record is current from the start: no draw at all.
@@ -438,7 +432,7 @@ TEST(GhostTurn, PostsTheRoundScoresOfTheCurrentRecordWithTheirSign) {
   }
   // Posted, not sent: nothing arrives before the queue is pumped.
   EXPECT_TRUE(p->h.posted_scores.empty());
-  hostsim_pump(&p->h);
+  hostsim_pump();
   const std::vector<int32_t> expected = {100, 140, 0, 85, 32767, -3, -32768, -40};
   EXPECT_EQ(expected, p->h.posted_scores);
   std::vector<WPARAM> wparams;
@@ -488,7 +482,7 @@ TEST(GhostTurn, OnlyTheGhostsOwnMatchingTurnPostsAScore) {
     p->h.turn_player = c.player;
     p->h.turn_round = c.round;
     EXPECT_EQ(c.expected, hostsim_event(&p->h, EVENT_TURN)) << c.what;
-    hostsim_pump(&p->h);
+    hostsim_pump();
     if (c.expected == 2) {
       EXPECT_EQ(std::vector<int32_t>{3003}, p->h.posted_scores) << c.what;
       EXPECT_EQ(0, host_i32(p->h.game_record, game_player_offset(GAME_REC_INPUT, c.player)));
@@ -648,7 +642,7 @@ TEST(GhostTurn, OutOfRangeAnswersAndIndexesPostNothing) {
     unsigned char game_before[sizeof p->h.game_record];
     std::memcpy(game_before, p->h.game_record, sizeof game_before);
     EXPECT_EQ(1, hostsim_event(&p->h, EVENT_TURN)) << c.what;
-    hostsim_pump(&p->h);
+    hostsim_pump();
     EXPECT_TRUE(p->h.posted_scores.empty()) << c.what;
     EXPECT_EQ(0, std::memcmp(game_before, p->h.game_record, sizeof game_before)) << c.what;
   }
@@ -665,7 +659,7 @@ TEST(GhostLegStart, IndexLeftFromALargerLibraryIsRepairedByTheNextLegDraw) {
   hostsim_event(&p->h, EVENT_LEG_START);
   EXPECT_EQ(3, p->ctx->slots[1].current_record);
   EXPECT_EQ(2, hostsim_event(&p->h, EVENT_TURN));
-  hostsim_pump(&p->h);
+  hostsim_pump();
   EXPECT_EQ(std::vector<int32_t>{4000}, p->h.posted_scores);
 }
 
@@ -709,7 +703,7 @@ TEST(GhostEvents, NullAnswersFromTheHostAreNotFollowed) {
   hostsim_set_turn(&p->h, 0, 0);
   EXPECT_EQ(1, turn_event(null_host, p->h.plugin_record));
   DestroyWindow(null_host);
-  hostsim_pump(&p->h);
+  hostsim_pump();
   EXPECT_TRUE(p->h.posted_scores.empty());
 }
 
@@ -735,7 +729,7 @@ TEST(GhostEvents, NullGameRecordOrTurnListIsNotFollowed) {
   EXPECT_EQ(1, hostsim_event(&p->h, EVENT_TURN));
   host_set_ptr(p->h.plugin_record, PLUGIN_REC_GAME, p->h.game_record);
   EXPECT_STREQ("Bob", p->ctx->slots[0].name);
-  hostsim_pump(&p->h);
+  hostsim_pump();
   EXPECT_TRUE(p->h.posted_scores.empty());
   // With the addresses back the same ghost plays.
   EXPECT_EQ(2, hostsim_event(&p->h, EVENT_TURN));

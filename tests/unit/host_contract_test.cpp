@@ -13,7 +13,7 @@
 #include "host/host_interface.h"
 #include "plugin/memory.h"
 #include "plugin/plugin.h"
-#include "tools/hostsim/lib/ui_driver.h"
+#include "tools/ui_driver/ui_driver.h"
 
 namespace {
 struct raw_host {

@@ -7,7 +7,6 @@
 
 #include "config/settings.h"
 #include "dialog_support.h"
-#include "tools/hostsim/lib/hostsim.h"
 
 namespace {
 // Lead bytes of code page 932, so the walk can be checked whatever the system's code page is.
@@ -275,10 +274,10 @@ TEST(SettingsJapanese, ModuleInAFolderWhoseTrailByteIsABackslash) {
   std::string build = exe;
   build = build.substr(0, build.find_last_of("\\/"));
   build = build.substr(0, build.find_last_of("\\/"));
-  std::string folder = hostsim_temp_folder("ja") + "\\\x83\x5c";  // the katakana "so"
+  std::string folder = support_temp_folder("ja") + "\\\x83\x5c";  // the katakana "so"
   // Wine needs a Japanese locale on the Linux side too, or it cannot name such a folder.
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << "error " << GetLastError();
-  std::string module = hostsim_copy_file(build + "\\x7r_ghost.x7r", folder);
+  std::string module = support_copy_file(build + "\\x7r_ghost.x7r", folder);
   write_file(folder + "\\x7r_ghost.ini", "[OPTION]\r\nfirst=0\r\nstart_score=701\r\n");
   HMODULE copy = LoadLibraryA(module.c_str());
   ASSERT_NE(nullptr, copy) << module;

@@ -11,8 +11,9 @@
 #include "host/host_interface.h"
 #include "plugin/memory.h"
 #include "plugin/plugin.h"
-#include "tools/hostsim/lib/hostsim.h"
-#include "tools/hostsim/lib/ui_driver.h"
+#include "support/support.h"
+#include "tools/hostsim/host.h"
+#include "tools/ui_driver/ui_driver.h"
 
 namespace {
 const DWORD kWaitMs = 10000;
@@ -85,13 +86,6 @@ int setup_with(setup_fixture *f, ui_script script, std::string *failure) {
   return r;
 }
 
-int count(const hostsim &h, unsigned message) {
-  int n = 0;
-  for (const hostsim_message &m : h.messages)
-    if (m.window == -1 && m.message == message) ++n;
-  return n;
-}
-
 struct slot_case {
   const char *label;
   int first;  // settings' ghost slot index
@@ -155,7 +149,7 @@ TEST(SetupStep, ConfirmedDialogFillsOneSlotAndOnlyThatPlayersSetUp) {
     EXPECT_EQ(0, std::memcmp(expected, f.h.game_setup, sizeof expected));
 
     // The flag stood when 0x8213 arrived, and was left set (no game-start event ran here).
-    ASSERT_EQ(1, count(f.h, HOST_START_GAME));
+    ASSERT_EQ(1, count_messages(f.h, -1, HOST_START_GAME));
     for (const hostsim_message &m : f.h.messages)
       if (m.message == HOST_START_GAME) {
         EXPECT_TRUE(m.from_setup_flag);
@@ -193,8 +187,8 @@ TEST(SetupStep, CancelledOrMissingDialogChangesNothing) {
     EXPECT_EQ(0, std::memcmp(plugin_before, f.h.plugin_record, sizeof plugin_before));
     EXPECT_EQ(0, std::memcmp(game_before, f.h.game_record, sizeof game_before));
     EXPECT_EQ(0, std::memcmp(setup_before, f.h.game_setup, sizeof setup_before));
-    EXPECT_EQ(0, count(f.h, HOST_GET_GAME_SETUP));
-    EXPECT_EQ(0, count(f.h, HOST_START_GAME));
+    EXPECT_EQ(0, count_messages(f.h, -1, HOST_GET_GAME_SETUP));
+    EXPECT_EQ(0, count_messages(f.h, -1, HOST_START_GAME));
     close_fixture(&f);
   }
 }
@@ -222,7 +216,7 @@ TEST(SetupStep, NoSetupRecordStartsNoGame) {
   EXPECT_EQ(2u, f.ctx->ghost_flags);
   EXPECT_EQ(0, hostsim_controlled(&f.h, 0));
   EXPECT_EQ(0, host_i32(f.h.plugin_record, PLUGIN_REC_FROM_SETUP));
-  EXPECT_EQ(0, count(f.h, HOST_START_GAME));
+  EXPECT_EQ(0, count_messages(f.h, -1, HOST_START_GAME));
   SetWindowLongPtrA(f.h.host_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_host_proc));
   close_fixture(&f);
 }
@@ -240,7 +234,7 @@ TEST(SetupStep, NoGameRecordStillSetsUpTheGame) {
   EXPECT_EQ("", failure);
   EXPECT_EQ(2u, f.ctx->ghost_flags);
   EXPECT_STREQ("Alice", hostsim_setup_name(&f.h, 1));
-  EXPECT_EQ(1, count(f.h, HOST_START_GAME));
+  EXPECT_EQ(1, count_messages(f.h, -1, HOST_START_GAME));
   close_fixture(&f);
 }
 }  // namespace

@@ -1,22 +1,28 @@
 // x7r_ghost_check: the folder check as a console program.
-//   x7r_ghost_check [--list] FOLDER
+//   x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
 #include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
+#include "tools/report/report_html.h"
+#include "tools/report/report_json.h"
 
 namespace {
 const char kUsage[] =
-    "Usage: x7r_ghost_check [--list] FOLDER\n"
+    "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n"
     "Tells, for each .csv match file of FOLDER, how many won legs the x7r_ghost plug-in takes\n"
     "from it and, for a file that gives none, why; then every player and start score with the\n"
     "number of legs and their 3-dart average.\n"
     "\n"
     "  --list      one line per match file, in the order the plug-in reads them: the number of\n"
     "              won legs, a tab, the file name\n"
+    "  --html FILE write a report of the folder's players and legs to FILE, one HTML page\n"
+    "              (UTF-8) to open in a web browser\n"
+    "  --json FILE write the same figures to FILE as JSON (UTF-8)\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -38,6 +44,8 @@ std::string full_path(const char *path) {
 
 int main(int argc, char **argv) {
   bool list = false;
+  const char *html = nullptr;
+  const char *json = nullptr;
   const char *folder = nullptr;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
@@ -53,6 +61,12 @@ int main(int argc, char **argv) {
       }
       if (std::strcmp(arg, "--list") == 0) {
         list = true;
+        continue;
+      }
+      if (std::strcmp(arg, "--html") == 0 || std::strcmp(arg, "--json") == 0) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+          return usage_error(std::string(arg) + " needs a file name");
+        (arg[2] == 'h' ? html : json) = argv[++i];
         continue;
       }
       if (std::strcmp(arg, "--") == 0) {
@@ -74,5 +88,17 @@ int main(int argc, char **argv) {
     return code;
   }
   write_text(1, list ? format_folder_list(report) : format_folder_report(report));
+  if (html || json) {
+    report_input input;
+    folder_report_input(report, &input);
+    if (html && !write_report_html(input, html)) {
+      write_text(2, std::string("x7r_ghost_check: the report could not be written to ") + html + "\n");
+      return 2;
+    }
+    if (json && !write_report_json(input, json)) {
+      write_text(2, std::string("x7r_ghost_check: the figures could not be written to ") + json + "\n");
+      return 2;
+    }
+  }
   return code;
 }

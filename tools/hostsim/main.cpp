@@ -1,24 +1,27 @@
 // hostsim: loads the plug-in module as the scoring host does and drives it.
 //   hostsim info MODULE      the plug-in's info and lifecycle
 //   hostsim demo [options]   the setup dialog, then a whole game against the ghost
-//   hostsim check FOLDER     what the plug-in's reader takes from each match file of a folder
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/resource.h"
-#include "host/host_interface.h"
-#include "records/record_library.h"
-#include "tools/hostsim/lib/folder_check.h"
-#include "tools/hostsim/lib/game.h"
-#include "tools/hostsim/lib/hostsim.h"
-#include "tools/hostsim/lib/ui_driver.h"
+#include "tools/hostsim/demo_args.h"
+#include "tools/hostsim/game.h"
+#include "tools/hostsim/host.h"
+#include "tools/hostsim/peek.h"
+#include "tools/hostsim/transcript.h"
+#include "tools/hostsim/typed_score.h"
+#include "tools/ui_driver/ui_driver.h"
 
 namespace {
-const match_reader kReader = {read_match_file, clear_record_library};
+const char kVersion[] = "hostsim 1.1";
 
 void cancel_dialog(ui_run *run, void *) {
   HWND dialog = ui_wait_dialog(run, run->owner, 20000);
@@ -34,7 +37,7 @@ int run_info(const char *module_path) {
     std::fprintf(stderr, "hostsim: %s\n", error.c_str());
     return 1;
   }
-  char info[1024];
+  char info[INFO_MIN_SIZE + 512];
   std::memset(info, 0, sizeof info);
   int32_t r = h.get_plugin_info(0, 0, info);
   std::printf("get_plugin_info(index 0) = %d\n", r);
@@ -46,9 +49,10 @@ int run_info(const char *module_path) {
   ui_run_start(&run, h.host_window, cancel_dialog, nullptr);
   int32_t setup = hostsim_event(&h, EVENT_SETUP);
   int driven = ui_run_finish(&run);
-  std::printf("setup event = %d (dialog %s), context %s, 0x8213 %s\n", setup,
-              driven ? "opened and cancelled" : "not seen", hostsim_context(&h) ? "created" : "not created",
-              h.start_game_count ? "sent" : "not sent");
+  std::printf("setup event = %d (dialog %s), context %s, game %s\n", setup,
+              driven ? "opened and cancelled" : "not seen",
+              hostsim_context(&h) ? "created" : "not created",
+              h.start_game_count ? "started" : "not started");
   int32_t release = hostsim_event(&h, EVENT_RELEASE);
   std::printf("release event = %d, context %s\n", release,
               hostsim_context(&h) ? "still set" : "cleared");
@@ -72,47 +76,48 @@ bool file_exists(const std::string &path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// ---------------------------------------------------------------------------------------------
-// check
-// ---------------------------------------------------------------------------------------------
-int run_check(const char *folder_arg) {
-  std::string folder = full_path(folder_arg);
-  check_report report;
-  check_folder(folder.c_str(), kReader, &report);
-  std::printf("Folder check of %s\n", folder.c_str());
-  std::fputs(check_format(report).c_str(), stdout);
-  return report.listed ? 0 : 1;
+std::string exe_folder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return ".";
+  return folder_of(path);
 }
 
 // ---------------------------------------------------------------------------------------------
 // demo
 // ---------------------------------------------------------------------------------------------
-struct demo_options {
-  std::string module;
-  std::string folder;
-  std::string player;
-  int start;
-  bool random, hidden, first;
-  int legs;
-  int mode;
-  unsigned seed;
-  int skill;
-  bool interactive;  // the person uses the dialog and types the scores
-  bool type_scores;  // the dialog is filled in by hostsim, the scores typed
-  bool screenshot_pause;
-  bool alternate;
-};
-
 struct demo_drive {
   const demo_options *o;
   std::string signal_file, done_file;
-  std::string refused;      // text of a message box that refused "Game On"
   std::string chosen_player;
   std::string chosen_start;
+  std::string note;  // what the driver chose on its own, for the person to read
 };
 
 void set_box(HWND dialog, int id, bool want) {
   if ((ui_is_checked(dialog, id) == 1) != want) ui_click(dialog, id);
+}
+
+// The first item whose text equals text, ignoring case as ghost play compares names.
+int select_ignoring_case(HWND dialog, int id, const char *text) {
+  int n = ui_combo_count(dialog, id);
+  for (int i = 0; i < n; ++i) {
+    char item[256];
+    ui_combo_item(dialog, id, i, item, sizeof item);
+    if (lstrcmpiA(item, text) == 0) return ui_combo_select_index(dialog, id, i);
+  }
+  return -1;
+}
+
+std::string listed_items(HWND dialog, int id) {
+  std::string listed;
+  int n = ui_combo_count(dialog, id);
+  for (int i = 0; i < n; ++i) {
+    char text[256];
+    ui_combo_item(dialog, id, i, text, sizeof text);
+    listed += std::string(i ? ", \"" : "\"") + text + "\"";
+  }
+  return listed;
 }
 
 void drive_demo_dialog(ui_run *run, void *arg) {
@@ -121,21 +126,26 @@ void drive_demo_dialog(ui_run *run, void *arg) {
   HWND dialog = ui_wait_dialog(run, run->owner, 20000);
   if (!dialog) return;
   char text[MAX_PATH];
+  if (ui_combo_count(dialog, IDC_START_SCORE) == 0) {
+    ui_fail(run, "the folder holds no won leg the plug-in can read");
+    return;
+  }
   if (o.start > 0) {
     std::snprintf(text, sizeof text, "%d", o.start);
     if (ui_combo_select_text(dialog, IDC_START_SCORE, text) < 0) {
-      ui_fail(run, "the folder holds no leg with start score %d", o.start);
+      ui_fail(run, "the folder holds no leg with start score %d; it has %s", o.start,
+              listed_items(dialog, IDC_START_SCORE).c_str());
       return;
     }
+  } else if (ui_combo_selection(dialog, IDC_START_SCORE) < 0) {
+    ui_combo_select_index(dialog, IDC_START_SCORE, 0);
+    ui_combo_item(dialog, IDC_START_SCORE, 0, text, sizeof text);
+    d->note += std::string("  The folder holds no leg at 501: the first start score listed, ") +
+               text + ", was taken.\n";
   }
   if (!o.player.empty()) {
-    if (ui_combo_select_text(dialog, IDC_PLAYER, o.player.c_str()) < 0) {
-      std::string listed;
-      int n = ui_combo_count(dialog, IDC_PLAYER);
-      for (int i = 0; i < n; ++i) {
-        ui_combo_item(dialog, IDC_PLAYER, i, text, sizeof text);
-        listed += std::string(i ? ", \"" : "\"") + text + "\"";
-      }
+    if (select_ignoring_case(dialog, IDC_PLAYER, o.player.c_str()) < 0) {
+      std::string listed = listed_items(dialog, IDC_PLAYER);
       ui_fail(run, "no player \"%s\" at this start score; the list holds %s", o.player.c_str(),
               listed.empty() ? "no player" : listed.c_str());
       return;
@@ -170,7 +180,6 @@ void drive_demo_dialog(ui_run *run, void *arg) {
       // A warning box owned by the dialog: "Game On" was refused.
       char box[256] = "";
       ui_wait_message_box(run, dialog, 2000, box, sizeof box, nullptr, 0);
-      d->refused = box;
       ui_fail(run, "the dialog refused Game On: %s", box);
       return;
     }
@@ -184,13 +193,29 @@ int ask_score(void *, const game_turn_view *v) {
     std::printf("Leg %d, round %d: you need %d, the ghost %d. Your score (q to stop): ", v->leg,
                 v->round, v->remaining, v->ghost_remaining);
     std::fflush(stdout);
-    char line[64];
-    if (!std::fgets(line, sizeof line, stdin)) return -1;
-    if (line[0] == 'q' || line[0] == 'Q') return -1;
-    char *end;
-    long score = std::strtol(line, &end, 10);
-    if (end != line && score >= 0 && score <= 180) return static_cast<int>(score);
-    std::printf("  a visit scores 0 to 180\n");
+    char line[256];
+    if (!std::fgets(line, sizeof line, stdin)) {
+      std::printf("\n");
+      return -1;
+    }
+    if (!std::strchr(line, '\n') && !std::feof(stdin)) {
+      int c;
+      while ((c = std::getchar()) != '\n' && c != EOF) {
+      }
+      std::printf("  that line is too long: type the score of your visit (0 to 180)\n");
+      continue;
+    }
+    int score = 0;
+    std::string why;
+    switch (typed_score_read(line, v->remaining, &score, &why)) {
+      case TYPED_QUIT:
+        return -1;
+      case TYPED_SCORE:
+        return score;
+      case TYPED_REFUSED:
+        std::printf("  %s\n", why.c_str());
+        break;
+    }
   }
 }
 
@@ -208,6 +233,12 @@ void report_turn(void *, const game_turn_done *t) {
   std::fflush(stdout);
 }
 
+// Each leg is printed as soon as it is over, so a long game shows its progress.
+void print_leg(void *, const game_transcript *t) {
+  std::fputs(transcript_leg(*t, t->legs.back()).c_str(), stdout);
+  std::fflush(stdout);
+}
+
 bool write_settings(const demo_options &o, const std::string &path) {
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -222,9 +253,18 @@ bool write_settings(const demo_options &o, const std::string &path) {
 
 const char *yes_no(bool b) { return b ? "yes" : "no"; }
 
-int run_demo(const demo_options &o) {
+int run_demo(demo_options o) {
+  if (o.module.empty()) o.module = exe_folder() + "\\x7r_ghost.x7r";
+  o.module = full_path(o.module);
   if (!file_exists(o.module)) {
     std::fprintf(stderr, "hostsim: no module at %s\n", o.module.c_str());
+    return 1;
+  }
+  if (o.folder.empty()) o.folder = folder_of(o.module) + "\\matches";
+  o.folder = full_path(o.folder);
+  DWORD attributes = GetFileAttributesA(o.folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    std::fprintf(stderr, "hostsim: the match folder %s does not exist\n", o.folder.c_str());
     return 1;
   }
   std::string dir = folder_of(o.module);
@@ -233,7 +273,10 @@ int run_demo(const demo_options &o) {
     std::fprintf(stderr, "hostsim: cannot write %s\n", ini.c_str());
     return 1;
   }
-  std::vector<game_source> sources = game_read_sources(o.folder.c_str(), kReader);
+  // Which file each record came from: the folder check lists the files in the plug-in's order.
+  std::vector<listed_file> files;
+  bool files_known = peek_run_listing(exe_folder() + "\\x7r_ghost_check.exe", o.folder, &files);
+  peek_sources sources = {files_known ? &files : nullptr};
 
   hostsim h;
   std::string error;
@@ -241,16 +284,24 @@ int run_demo(const demo_options &o) {
     std::fprintf(stderr, "hostsim: %s\n", error.c_str());
     return 1;
   }
+  bool seeded = o.seed_given && hostsim_seed_clock(&h, o.seed);
   game_prepare_setup(&h, "You");
   hostsim_set_mode(&h, o.mode);
 
   std::printf("x7r_ghost demo\n");
   std::printf("  module:   %s\n", o.module.c_str());
   std::printf("  settings: %s\n", ini.c_str());
-  std::printf("  folder:   %s (%d won legs)\n", o.folder.c_str(), static_cast<int>(sources.size()));
+  std::printf("  folder:   %s\n", o.folder.c_str());
+  if (!files_known)
+    std::printf("  (x7r_ghost_check.exe was not found or failed: the source files of the legs "
+                "cannot be told)\n");
   std::printf("  host mode word: %d (%s)\n", o.mode,
               o.mode == 1 ? "a random ghost draws its player once per game"
                           : "a random ghost draws any leg at the start score, leg by leg");
+  if (o.seed_given)
+    std::printf("  seed:     %lu (%s)\n", static_cast<unsigned long>(o.seed),
+                seeded ? "your throws and the ghost's draws repeat with it"
+                       : "your throws repeat with it; the module's clock could not be seeded");
 
   demo_drive drive;
   drive.o = &o;
@@ -258,17 +309,17 @@ int run_demo(const demo_options &o) {
   drive.done_file = dir + "\\dialog-shot.done";
   DeleteFileA(drive.signal_file.c_str());
   DeleteFileA(drive.done_file.c_str());
-  int32_t setup_result;
+  std::fflush(stdout);
   if (o.interactive) {
     std::printf("The setup dialog is open: choose and press Game On.\n");
     std::fflush(stdout);
-    setup_result = hostsim_event(&h, EVENT_SETUP);
+    hostsim_event(&h, EVENT_SETUP);
   } else {
     ui_run run;
     ui_run_start(&run, h.host_window, drive_demo_dialog, &drive);
-    setup_result = hostsim_event(&h, EVENT_SETUP);
+    hostsim_event(&h, EVENT_SETUP);
     if (!ui_run_finish(&run)) {
-      std::printf("The setup dialog could not be confirmed: %s\n", run.failure);
+      std::fprintf(stderr, "hostsim: the setup dialog could not be confirmed: %s\n", run.failure);
       hostsim_event(&h, EVENT_RELEASE);
       hostsim_close(&h);
       return 1;
@@ -276,131 +327,104 @@ int run_demo(const demo_options &o) {
     std::printf("  dialog:   start score %s, player %s, Player is Random: %s, Name is Hidden: "
                 "%s, Ghost is First: %s\n",
                 drive.chosen_start.c_str(),
-                drive.chosen_player.empty() ? "(none)" : drive.chosen_player.c_str(), yes_no(o.random),
-                yes_no(o.hidden), yes_no(o.first));
+                drive.chosen_player.empty() ? "(none)" : drive.chosen_player.c_str(),
+                yes_no(o.random), yes_no(o.hidden), yes_no(o.first));
+    std::fputs(drive.note.c_str(), stdout);
   }
 
-  bool flag_at_start = false;
-  for (const hostsim_message &m : h.messages)
-    if (m.window == -1 && m.message == HOST_START_GAME) flag_at_start = m.from_setup_flag;
   if (h.start_game_count == 0) {
-    std::printf("Setup event answered %d; the dialog was not confirmed, no game was started.\n",
-                setup_result);
+    std::printf("The setup dialog was not confirmed: no game was started.\n");
     hostsim_event(&h, EVENT_RELEASE);
     hostsim_close(&h);
     return 1;
   }
-  std::printf("Game On: 0x8213 arrived with the started-from-setup flag %s; the game-start "
-              "event ran inside it and answered %d.\n",
-              flag_at_start ? "set" : "NOT set", h.start_game_result);
-  const plugin_context *ctx = static_cast<const plugin_context *>(hostsim_context(&h));
-  if (ctx) {
-    std::printf("The plug-in holds %d won legs; ghost flags %u.\n", ctx->record_count,
-                ctx->ghost_flags);
+  int ghost = game_ghost_player(&h);
+  int records = peek_record_count(&h);
+  std::printf("Game On: the plug-in read %d won leg%s from the folder and started the game.\n",
+              records, records == 1 ? "" : "s");
+  if (ghost >= 0) {
+    const char *who = hostsim_setup_name(&h, ghost);
+    if (o.random && !o.hidden)
+      std::printf("The ghost is player %d, a random player drawn from the folder at %d; you are "
+                  "player %d.\n",
+                  ghost + 1, hostsim_setup_start_score(&h, ghost), 2 - ghost);
+    else
+      std::printf("The ghost is player %d, \"%s\" at %d; you are player %d.\n", ghost + 1, who,
+                  hostsim_setup_start_score(&h, ghost), 2 - ghost);
   }
-  int ghost = (ctx && (ctx->ghost_flags & 1)) ? 0 : 1;
-  std::printf("The ghost is player %d, set up as \"%s\" at %d; you are player %d.\n", ghost + 1,
-              hostsim_setup_name(&h, ghost), hostsim_setup_start_score(&h, ghost), 2 - ghost);
+  std::fflush(stdout);
 
   game_options go;
   game_default_options(&go);
   go.legs = o.legs;
   go.seed = o.seed;
   go.treble_percent = o.skill;
-  go.sources = &sources;
   go.alternate_start = o.alternate;
+  go.peek = peek_replay;
+  go.peek_user = &sources;
+  go.on_leg = print_leg;
+  go.keep_legs = false;
   if (o.interactive || o.type_scores) {
     go.human = ask_score;
     go.on_turn = report_turn;
   }
   game_transcript t;
   game_play(&h, go, &t);
-  std::fputs(game_format(t).c_str(), stdout);
+  std::fputs(transcript_result(t).c_str(), stdout);
   std::printf("Release event sent; the plug-in context is %s.\n",
               hostsim_context(&h) ? "still there" : "gone");
   hostsim_close(&h);
-  return t.ok ? 0 : 1;
+  return t.ok || t.quit ? 0 : 1;
 }
 
-void usage() {
-  std::fprintf(stderr,
+void usage(FILE *to) {
+  std::fprintf(to,
                "usage:\n"
                "  hostsim info MODULE\n"
-               "  hostsim check FOLDER\n"
-               "  hostsim --interactive [demo options]   (the same as demo --interactive)\n"
                "  hostsim demo [--module M] [--folder F] [--player P] [--start N] [--random]\n"
                "               [--hidden] [--first] [--legs N] [--mode N] [--seed N]\n"
                "               [--skill PERCENT] [--alternate] [--interactive] [--type-scores]\n"
-               "               [--screenshot-pause]\n");
+               "               [--screenshot-pause]\n"
+               "  hostsim --interactive [demo options]   (the same as demo --interactive)\n"
+               "  hostsim --help | --version\n");
 }
 
-std::string exe_folder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return folder_of(path);
-}
-
-bool parse_demo(int argc, char **argv, demo_options *o) {
-  o->module = exe_folder() + "\\x7r_ghost.x7r";
-  o->folder.clear();
-  o->player.clear();
-  o->start = 0;
-  o->random = o->hidden = o->first = false;
-  o->legs = 5;
-  o->mode = 1;
-  o->seed = 20261218;
-  o->skill = 14;
-  o->interactive = o->type_scores = o->screenshot_pause = o->alternate = false;
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (a == "--module" && has_value) o->module = full_path(argv[++i]);
-    else if (a == "--folder" && has_value) o->folder = full_path(argv[++i]);
-    else if (a == "--player" && has_value) o->player = argv[++i];
-    else if (a == "--start" && has_value) o->start = std::atoi(argv[++i]);
-    else if (a == "--legs" && has_value) o->legs = std::atoi(argv[++i]);
-    else if (a == "--mode" && has_value) o->mode = std::atoi(argv[++i]);
-    else if (a == "--seed" && has_value) o->seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--skill" && has_value) o->skill = std::atoi(argv[++i]);
-    else if (a == "--random") o->random = true;
-    else if (a == "--hidden") o->hidden = true;
-    else if (a == "--first") o->first = true;
-    else if (a == "--alternate") o->alternate = true;
-    else if (a == "--interactive") o->interactive = true;
-    else if (a == "--type-scores") o->type_scores = true;
-    else if (a == "--screenshot-pause") o->screenshot_pause = true;
-    else {
-      std::fprintf(stderr, "hostsim demo: unknown option %s\n", a.c_str());
-      return false;
-    }
-  }
-  if (o->folder.empty()) o->folder = folder_of(o->module) + "\\matches";
-  if (o->legs < 1) o->legs = 1;
-  return true;
+// Console handler: Ctrl-C or a closed console ends the game at once, with the plug-in
+// released by the process exit.
+BOOL WINAPI on_console_event(DWORD) {
+  std::fflush(stdout);
+  ExitProcess(130);
+  return TRUE;
 }
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "info") == 0) return run_info(argv[2]);
-  if (argc >= 3 && std::strcmp(argv[1], "check") == 0) return run_check(argv[2]);
-  // "hostsim --interactive ..." is short for "hostsim demo --interactive ...".
-  if (argc >= 2 && std::strcmp(argv[1], "--interactive") == 0) {
+  // The transcript ends its lines with LF alone, on every side of a pipe.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", kVersion);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "info") == 0) return run_info(argv[2]);
+  bool short_form = argc >= 2 && std::strcmp(argv[1], "--interactive") == 0;
+  if (short_form || (argc >= 2 && std::strcmp(argv[1], "demo") == 0)) {
     demo_options o;
-    if (!parse_demo(argc, argv, &o)) {
-      usage();
+    std::string error;
+    if (!demo_parse(argc, argv, short_form ? 1 : 2, &o, &error)) {
+      std::fprintf(stderr, "hostsim demo: %s\n", error.c_str());
+      if (error.compare(0, 14, "unknown option") == 0) usage(stderr);
       return 2;
     }
-    o.interactive = true;
     return run_demo(o);
   }
-  if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) {
-    demo_options o;
-    if (!parse_demo(argc, argv, &o)) {
-      usage();
-      return 2;
-    }
-    return run_demo(o);
-  }
-  usage();
+  if (argc >= 2 && std::strcmp(argv[1], "info") != 0)
+    std::fprintf(stderr, "hostsim: unknown command \"%s\"\n", argv[1]);
+  usage(stderr);
   return 2;
 }

@@ -18,7 +18,7 @@
 // closes them, recording a failure, if they do not.
 //
 // Buttons whose handler opens another modal window (a message box, the folder chooser) must be
-// pressed with ui_post_click or ui_post_command: a SendMessage from the driver thread would
+// pressed with ui_post_click: a SendMessage from the driver thread would
 // wait for a handler that waits for the driver. Everything else may use the synchronous forms.
 #pragma once
 #include <windows.h>
@@ -73,8 +73,6 @@ int ui_combo_select_text(HWND dialog, int id, const char *text);
 void ui_click(HWND dialog, int id);
 // Clicks a button through the UI thread's queue (posted BM_CLICK).
 void ui_post_click(HWND dialog, int id);
-// Posts WM_COMMAND (id, BN_CLICKED) from the control, as a click would send it.
-void ui_post_command(HWND dialog, int id);
 // Posts a key press (WM_KEYDOWN then WM_KEYUP) to window, e.g. VK_ESCAPE to the dialog.
 void ui_post_key(HWND window, UINT virtual_key);
 // Presses the window's close box (posted WM_SYSCOMMAND SC_CLOSE).
@@ -85,9 +83,17 @@ void ui_post_close_box(HWND window);
 // was pressed. Pass folder null to press Cancel instead.
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms);
 
+// Presses button_id of dialog, the button that opens the folder chooser, and chooses folder in
+// it as ui_drive_folder_chooser does (folder null: Cancel). A chooser whose tree takes no
+// selection within a few seconds is cancelled, which changes nothing, and opened again, a
+// few times, each time said on stderr. 1 when the folder was chosen (or Cancel pressed).
+int ui_choose_folder(ui_run *run, HWND dialog, int button_id, const char *folder,
+                     DWORD timeout_ms);
+
 // Closes every visible dialog-class window of the UI thread (hidden ones, such as a modeless
-// dialog a test keeps, cannot hold a modal loop and are left alone), innermost first (close box, then Cancel,
-// then OK), until none is left or timeout_ms has passed. Returns how many were found.
+// dialog a test keeps, cannot hold a modal loop and are left alone), innermost first (Cancel,
+// then WM_CLOSE, then OK), until none is left or timeout_ms has passed. Returns how many were
+// found.
 int ui_close_all(ui_run *run, DWORD timeout_ms);
 
 // A plain visible top-level window to own dialogs in tests, at the given screen rectangle.

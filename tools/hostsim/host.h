@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-typedef int32_t(__stdcall *get_plugin_info_fn)(int32_t, int32_t, char *);
-typedef int32_t(__stdcall *initialize_fn)(int32_t, int32_t);
-typedef int32_t(__stdcall *event_fn)(HWND, int32_t, void *, int32_t);
+#include "host/host_interface.h"
+#include "host/plugin_exports.h"
 
 enum { HOSTSIM_TURN_ENTRIES = 512 };
 
@@ -21,33 +20,32 @@ struct hostsim_message {
   WPARAM wparam;
   LPARAM lparam;
   std::string player_name;  // name in the game record when a name refresh arrived
-  bool from_setup_flag;     // started-from-setup flag when 0x8213 arrived
+  bool from_setup_flag;     // started-from-setup flag of the plug-in record when it arrived
 };
 
 struct hostsim {
   HMODULE module;
   get_plugin_info_fn get_plugin_info;
-  initialize_fn initialize;
-  event_fn event;
+  x7r_ghost_initialize_fn initialize;
+  x7r_ghost_fn event;
 
   HWND host_window;
   HWND player_windows[2];
 
-  // The host's records. Sizes are generous; the plug-in uses only the documented fields.
-  alignas(8) unsigned char plugin_record[512];
-  alignas(8) unsigned char game_record[1024];
-  alignas(8) unsigned char turn_states[HOSTSIM_TURN_ENTRIES * 148];
-  alignas(8) unsigned char game_setup[1024];
-  alignas(8) unsigned char handle_table[64];
-  alignas(8) unsigned char mode_record[64];
+  // The host's records, each as large as the fields the plug-in may use.
+  alignas(8) unsigned char plugin_record[PLUGIN_REC_MIN_SIZE];
+  alignas(8) unsigned char game_record[GAME_REC_MIN_SIZE];
+  alignas(8) unsigned char turn_states[HOSTSIM_TURN_ENTRIES * TURN_ENTRY_SIZE];
+  alignas(8) unsigned char game_setup[SETUP_REC_MIN_SIZE];
+  alignas(8) unsigned char handle_table[HANDLES_MIN_SIZE];
+  alignas(8) unsigned char mode_record[MODE_REC_MIN_SIZE];
 
   // What the host answers to 0x8203: whose turn it is and its round index.
   int32_t turn_player;
   int32_t turn_round;
 
-  // 0x8213 starts a game: the game-start event runs inside the send with this parameter.
+  // 0x8213 starts a game: the game-start event runs inside the send (parameter 0).
   bool start_game_inside_send;
-  int32_t start_game_param;
   int32_t start_game_result;
   int start_game_count;
   // When set, 0x8213 first copies the set-up record's player names into the game record, as
@@ -63,8 +61,8 @@ struct hostsim {
 bool hostsim_open(hostsim *h, const char *module_path, std::string *error);
 // The same host around entry points linked into the calling program (unit tests): no module
 // is loaded and hostsim_close frees none.
-bool hostsim_open_linked(hostsim *h, get_plugin_info_fn info, initialize_fn init, event_fn event,
-                         std::string *error);
+bool hostsim_open_linked(hostsim *h, get_plugin_info_fn info, x7r_ghost_initialize_fn init,
+                         x7r_ghost_fn event, std::string *error);
 void hostsim_close(hostsim *h);
 
 // Calls the event entry as the host does.
@@ -74,7 +72,14 @@ int32_t hostsim_event(hostsim *h, int32_t code, int32_t param = 0);
 void hostsim_set_turn(hostsim *h, int32_t player, int32_t round);
 
 // Dispatches every queued message of this thread (posted scores among them).
-void hostsim_pump(hostsim *h);
+void hostsim_pump();
+
+// Answers the loaded module's GetTickCount from seed instead of the real clock: the module's
+// import of it is pointed at a counter that starts from the seed and steps 16 ms a call, so
+// everything the module draws from the clock repeats with the seed. Only the module's own
+// import is changed; the host program keeps the real clock. False when the module does not
+// import GetTickCount or no module is loaded.
+bool hostsim_seed_clock(hostsim *h, uint32_t seed);
 
 // Record access, for tests and the driver.
 void *hostsim_context(const hostsim *h);
@@ -83,8 +88,3 @@ const char *hostsim_player_name(const hostsim *h, int player);
 const char *hostsim_setup_name(const hostsim *h, int player);
 int32_t hostsim_setup_start_score(const hostsim *h, int player);
 void hostsim_set_mode(hostsim *h, int32_t mode);
-
-// Copies the file at from to the folder dir (created if needed); returns the new path.
-std::string hostsim_copy_file(const std::string &from, const std::string &dir);
-// A fresh, empty folder under the system's temporary folder.
-std::string hostsim_temp_folder(const char *tag);

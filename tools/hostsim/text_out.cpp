@@ -1,4 +1,4 @@
-#include "tools/hostsim/lib/text_out.h"
+#include "tools/hostsim/text_out.h"
 
 #include <cstdarg>
 #include <cstdio>

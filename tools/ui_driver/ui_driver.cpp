@@ -1,4 +1,4 @@
-#include "tools/hostsim/lib/ui_driver.h"
+#include "tools/ui_driver/ui_driver.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -6,12 +6,21 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 const DWORD kPollMs = 10;
 const UINT kSendTimeoutMs = 10000;
 // After a script that ended without failure, the time its last click gets to close the dialog.
 const DWORD kSettleMs = 10000;
+// The least time the folder chooser gets to fill its tree and take a selection, whatever the
+// caller's step timeout: the first chooser opened on a cold shell (a fresh Wine prefix) is slow.
+const DWORD kChooserMinMs = 40000;
+// How long one chooser gets to take a selection before ui_choose_folder opens a new one, and
+// how many it opens: the first chooser of a fresh Wine prefix was seen, about one time in
+// nine, to select nothing at all for 40 s of repeated requests.
+const DWORD kChooserTakeMs = 5000;
+const int kChooserAttempts = 3;
 
 LRESULT send(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   DWORD_PTR result = 0;
@@ -116,6 +125,35 @@ const char *last_component(const char *path) {
   return last;
 }
 
+// The text of a tree item; empty when it has none.
+std::string item_text(HWND tree, HTREEITEM item) {
+  char text[MAX_PATH];
+  text[0] = '\0';
+  TVITEMA tv;
+  std::memset(&tv, 0, sizeof tv);
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = sizeof text;
+  send(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  return text;
+}
+
+// The selected item and its parents, outermost first ("Desktop > My Computer > ..."), for a
+// failure that says where the chooser stood.
+std::string selection_path(HWND tree) {
+  std::string path;
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return "nothing selected";
+  for (int depth = 0; item && depth < 32; ++depth) {
+    std::string text = item_text(tree, item);
+    path = path.empty() ? text : text + " > " + path;
+    item = reinterpret_cast<HTREEITEM>(
+        send(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+  }
+  return path;
+}
+
 bool tree_shows(HWND tree, const char *name) {
   HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
   if (!item) return false;
@@ -153,14 +191,15 @@ int press_until_gone(ui_run *run, HWND window, int id, DWORD timeout_ms) {
   return 1;
 }
 
-// The chooser fills its tree while it opens; until the tree has its top item, requests to it
-// may be ignored.
+// The chooser fills its tree while it opens; until the tree has its top item and the items
+// under it, requests to it may be ignored.
 HWND wait_for_tree(ui_run *run, HWND chooser, DWORD timeout_ms) {
   DWORD start = GetTickCount();
   for (;;) {
     class_search cs = {"SysTreeView32", nullptr};
     EnumChildWindows(chooser, find_child_class, reinterpret_cast<LPARAM>(&cs));
-    if (cs.found && send(cs.found, TVM_GETNEXTITEM, TVGN_ROOT, 0) && GetDlgItem(chooser, IDOK))
+    LRESULT root = cs.found ? send(cs.found, TVM_GETNEXTITEM, TVGN_ROOT, 0) : 0;
+    if (root && send(cs.found, TVM_GETNEXTITEM, TVGN_CHILD, root) && GetDlgItem(chooser, IDOK))
       return cs.found;
     if (GetTickCount() - start > timeout_ms) break;
     Sleep(kPollMs);
@@ -342,11 +381,6 @@ void ui_post_click(HWND dialog, int id) {
   if (control) PostMessageA(control, BM_CLICK, 0, 0);
 }
 
-void ui_post_command(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 void ui_post_key(HWND window, UINT virtual_key) {
   UINT scan = MapVirtualKeyA(virtual_key, 0);
   PostMessageA(window, WM_KEYDOWN, virtual_key, 1 | (scan << 16));
@@ -355,14 +389,43 @@ void ui_post_key(HWND window, UINT virtual_key) {
 
 void ui_post_close_box(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms) {
+namespace {
+enum chooser_outcome { CHOOSER_DONE, CHOOSER_NOT_TAKEN, CHOOSER_FAILED };
+
+// The top items of the tree and the items under each, for a message that says what the
+// chooser showed.
+std::string tree_outline(HWND tree) {
+  std::string out;
+  HTREEITEM top = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  for (int i = 0; top && i < 8; ++i) {
+    if (!out.empty()) out += "; ";
+    out += item_text(tree, top) + " [";
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(
+        send(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(top)));
+    for (int k = 0; child && k < 12; ++k) {
+      out += (k ? ", " : "") + item_text(tree, child);
+      child = reinterpret_cast<HTREEITEM>(
+          send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
+    }
+    out += "]";
+    top = reinterpret_cast<HTREEITEM>(
+        send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(top)));
+  }
+  return out.empty() ? "an empty tree" : out;
+}
+
+// Selects folder in the open chooser until its tree shows it (at most take_ms), then presses
+// OK; folder null presses Cancel. CHOOSER_NOT_TAKEN: the tree never took the selection, the
+// chooser is still open and *where says what it showed.
+chooser_outcome drive_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms,
+                              DWORD take_ms, std::string *where) {
   HWND tree = wait_for_tree(run, chooser, timeout_ms);
-  if (!tree) return 0;
-  if (!folder) return press_until_gone(run, chooser, IDCANCEL, timeout_ms);
+  if (!tree) return CHOOSER_FAILED;
+  if (!folder) return press_until_gone(run, chooser, IDCANCEL, timeout_ms) ? CHOOSER_DONE : CHOOSER_FAILED;
   WCHAR wide[MAX_PATH];
   if (!MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH)) {
     ui_fail(run, "folder path cannot be converted");
-    return 0;
+    return CHOOSER_FAILED;
   }
   const char *name = last_component(folder);
   DWORD start = GetTickCount();
@@ -371,12 +434,47 @@ int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD
   for (;;) {
     send(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide));
     for (int i = 0; i < 10; ++i) {
-      if (tree_shows(tree, name)) return press_until_gone(run, chooser, IDOK, timeout_ms);
+      if (tree_shows(tree, name))
+        return press_until_gone(run, chooser, IDOK, timeout_ms) ? CHOOSER_DONE : CHOOSER_FAILED;
       Sleep(kPollMs);
     }
-    if (GetTickCount() - start > timeout_ms) break;
+    if (GetTickCount() - start > take_ms) break;
   }
-  ui_fail(run, "the folder chooser never showed %s", folder);
+  *where = "its selection stayed at " + selection_path(tree) + "; the tree held " +
+           tree_outline(tree);
+  return CHOOSER_NOT_TAKEN;
+}
+}  // namespace
+
+int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms) {
+  if (timeout_ms < kChooserMinMs) timeout_ms = kChooserMinMs;
+  std::string where;
+  chooser_outcome r = drive_chooser(run, chooser, folder, timeout_ms, timeout_ms, &where);
+  if (r == CHOOSER_NOT_TAKEN)
+    ui_fail(run, "the folder chooser never showed %s (%s)", folder, where.c_str());
+  return r == CHOOSER_DONE ? 1 : 0;
+}
+
+int ui_choose_folder(ui_run *run, HWND dialog, int button_id, const char *folder,
+                     DWORD timeout_ms) {
+  if (timeout_ms < kChooserMinMs) timeout_ms = kChooserMinMs;
+  std::string where;
+  for (int attempt = 1;; ++attempt) {
+    ui_post_click(dialog, button_id);
+    HWND chooser = ui_wait_dialog(run, dialog, timeout_ms);
+    if (!chooser) return 0;
+    chooser_outcome r = drive_chooser(run, chooser, folder, timeout_ms, kChooserTakeMs, &where);
+    if (r == CHOOSER_DONE) return 1;
+    if (r == CHOOSER_FAILED) return 0;
+    if (attempt == kChooserAttempts) break;
+    // A chooser whose tree would not take the selection: cancel it (which changes nothing)
+    // and open a new one. Said on the error stream, so that it is seen.
+    std::fprintf(stderr, "ui_driver: the folder chooser did not take %s (%s); opening it again\n",
+                 folder, where.c_str());
+    if (!press_until_gone(run, chooser, IDCANCEL, timeout_ms)) return 0;
+  }
+  ui_fail(run, "the folder chooser never showed %s in %d tries (%s)", folder, kChooserAttempts,
+          where.c_str());
   return 0;
 }
 

@@ -1,9 +1,8 @@
-#include "tools/hostsim/lib/hostsim.h"
+#include "tools/hostsim/host.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_interface.h"
 
 namespace {
 const char kHostClass[] = "x7r_hostsim_host";
@@ -46,7 +45,7 @@ LRESULT CALLBACK host_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
           lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
                     hostsim_setup_name(h, p), GAME_REC_NAME_SIZE);
       if (h->start_game_inside_send)
-        h->start_game_result = hostsim_event(h, EVENT_GAME_START, h->start_game_param);
+        h->start_game_result = hostsim_event(h, EVENT_GAME_START, 0);
       return 0;
     case HOST_ENTER_SCORE:
       h->posted_scores.push_back(static_cast<int32_t>(wp));
@@ -108,7 +107,6 @@ void reset_host(hostsim *h) {
   h->player_windows[0] = h->player_windows[1] = nullptr;
   h->turn_player = h->turn_round = 0;
   h->start_game_inside_send = true;
-  h->start_game_param = 0;
   h->start_game_result = 0;
   h->start_game_count = 0;
   h->copy_setup_names = false;
@@ -152,8 +150,8 @@ bool hostsim_open(hostsim *h, const char *module_path, std::string *error) {
     return false;
   }
   h->get_plugin_info = export_of<get_plugin_info_fn>(h->module, "get_plugin_info");
-  h->initialize = export_of<initialize_fn>(h->module, "x7r_ghost_initialize");
-  h->event = export_of<event_fn>(h->module, "x7r_ghost");
+  h->initialize = export_of<x7r_ghost_initialize_fn>(h->module, "x7r_ghost_initialize");
+  h->event = export_of<x7r_ghost_fn>(h->module, "x7r_ghost");
   if (!h->get_plugin_info || !h->initialize || !h->event) {
     if (error) *error = "an export is missing";
     FreeLibrary(h->module);
@@ -163,8 +161,8 @@ bool hostsim_open(hostsim *h, const char *module_path, std::string *error) {
   return create_windows(h, error);
 }
 
-bool hostsim_open_linked(hostsim *h, get_plugin_info_fn info, initialize_fn init, event_fn event,
-                         std::string *error) {
+bool hostsim_open_linked(hostsim *h, get_plugin_info_fn info, x7r_ghost_initialize_fn init,
+                         x7r_ghost_fn event, std::string *error) {
   reset_host(h);
   h->get_plugin_info = info;
   h->initialize = init;
@@ -194,7 +192,7 @@ void hostsim_set_turn(hostsim *h, int32_t player, int32_t round) {
   host_set_i32(entry, TURN_ENTRY_PLAYER, player);
 }
 
-void hostsim_pump(hostsim *) {
+void hostsim_pump() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
@@ -224,23 +222,46 @@ int32_t hostsim_setup_start_score(const hostsim *h, int player) {
 
 void hostsim_set_mode(hostsim *h, int32_t mode) { host_set_i32(h->mode_record, MODE_REC_MODE, mode); }
 
-std::string hostsim_copy_file(const std::string &from, const std::string &dir) {
-  CreateDirectoryA(dir.c_str(), nullptr);
-  const char *base = from.c_str();
-  for (const char *p = base; *p; ++p)
-    if (*p == '\\' || *p == '/') base = p + 1;
-  std::string to = dir + "\\" + base;
-  CopyFileA(from.c_str(), to.c_str(), FALSE);
-  return to;
-}
+namespace {
+volatile LONG g_seeded_tick;
 
-std::string hostsim_temp_folder(const char *tag) {
-  static unsigned counter = 0;
-  char tmp[MAX_PATH];
-  GetTempPathA(sizeof tmp, tmp);
-  char dir[MAX_PATH];
-  std::snprintf(dir, sizeof dir, "%sx7r_%s_%lu_%u", tmp, tag,
-                static_cast<unsigned long>(GetCurrentProcessId()), ++counter);
-  CreateDirectoryA(dir, nullptr);
-  return dir;
+DWORD WINAPI seeded_tick_count() {
+  return static_cast<DWORD>(InterlockedExchangeAdd(&g_seeded_tick, 16) + 16);
+}
+}  // namespace
+
+bool hostsim_seed_clock(hostsim *h, uint32_t seed) {
+  if (!h->module) return false;
+  unsigned char *base = reinterpret_cast<unsigned char *>(h->module);
+  const IMAGE_DOS_HEADER *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+  const IMAGE_NT_HEADERS *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!dir.VirtualAddress) return false;
+  g_seeded_tick = static_cast<LONG>(seed);
+  bool patched = false;
+  for (const IMAGE_IMPORT_DESCRIPTOR *d =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
+       d->Name; ++d) {
+    if (lstrcmpiA(reinterpret_cast<const char *>(base + d->Name), "KERNEL32.dll") != 0) continue;
+    // The names come from the lookup table; the address table beside it is what calls go
+    // through.
+    const IMAGE_THUNK_DATA *names = reinterpret_cast<const IMAGE_THUNK_DATA *>(
+        base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+    IMAGE_THUNK_DATA *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const IMAGE_IMPORT_BY_NAME *by_name =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char *>(by_name->Name), "GetTickCount") != 0)
+        continue;
+      DWORD old = 0;
+      if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old))
+        return false;
+      slots->u1.Function = reinterpret_cast<DWORD_PTR>(&seeded_tick_count);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+      patched = true;
+    }
+  }
+  return patched;
 }

@@ -1,5 +1,7 @@
 // The simulated host's game: after a confirmed setup has sent 0x8213 (and the game-start event
-// has run inside that send), it plays the legs of a game as the scoring host would. Each leg
+// has run inside that send), it plays the legs of a game as the scoring host would. The ghost
+// is the player whose controlled-player word is set in the host's own game record: the host
+// clears both words before each leg-start event and the plug-in sets its player's. Each leg
 // begins with the leg-start event; the two players then throw in turn. For every turn the host
 // sets its turn state and sends the turn event; on the ghost's turns it takes the score that
 // the plug-in posted (0x8214) from its queue and enters it, a negative score being the marked
@@ -12,24 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "plugin/context.h"
-#include "tools/hostsim/lib/hostsim.h"
+#include "tools/hostsim/host.h"
 
-// The plug-in's own match file reader, handed in by programs that link it, so that the game can
-// name the file a replayed record came from and the folder check can read files one by one.
-struct match_reader {
-  int32_t (*read)(const char *path, plugin_context *ctx);
-  void (*clear)(plugin_context *ctx);
+// What the transcript can tell of the leg the ghost replays. The host cannot know it; a demo
+// aid that looks inside the plug-in fills it in (see peek.h), and without one it stays unknown.
+struct game_replay {
+  bool known;               // filled in by a look inside the plug-in
+  int record_index;         // the ghost's record index during the leg
+  bool valid;               // the index lay inside the record library
+  std::string name;         // the recorded winner
+  int start_score;
+  std::vector<int> rounds;  // the recorded scores, the marked one negative
+  std::string slot_name;    // the name the plug-in holds for the ghost after the leg start
+  std::string source_file;  // the match file the record came from; empty when not known
 };
 
-// One record read from a file of a folder, for looking up where a replayed record came from.
-struct game_source {
-  std::string file;  // file name without the folder
-  match_record record;
-};
-
-// Reads every "*.csv" file of folder one by one into a private context and keeps what each gave.
-std::vector<game_source> game_read_sources(const char *folder, const match_reader &reader);
+// Called after each leg-start event to fill in replay (left unknown when null).
+typedef void (*game_peek_fn)(void *user, const hostsim *h, int ghost_player, game_replay *replay);
 
 // What the host's own player is told when it is asked for a score.
 struct game_turn_view {
@@ -59,6 +60,8 @@ struct game_turn_done {
 };
 typedef void (*game_turn_report_fn)(void *user, const game_turn_done *turn);
 
+struct game_transcript;
+
 struct game_options {
   int legs;                 // legs to play; the game stops after the last
   uint32_t seed;            // seed of the human model
@@ -67,9 +70,14 @@ struct game_options {
   game_score_fn human;      // when set, asked for every human score (script and model unused)
   void *human_user;
   game_turn_report_fn on_turn;  // when set, told of every turn as it is entered
-  const std::vector<game_source> *sources;  // for the source file of a record; may be null
+  void (*on_leg)(void *user, const game_transcript *t);  // when set, told after each leg
+  void *leg_user;
+  game_peek_fn peek;  // when set, fills in each leg's replay
+  void *peek_user;
   bool alternate_start;     // players take turns throwing first in successive legs
   bool release_at_end;      // send the release event after the last leg
+  bool keep_legs;           // keep every leg in the transcript; false: only the last one
+                            // (a long game printed leg by leg through on_leg)
 };
 
 void game_default_options(game_options *o);
@@ -87,12 +95,8 @@ struct game_leg {
   int number;               // 1 = first leg
   int first_player;         // who threw first
   int ghost_player;         // -1 when no ghost played
-  int record_index;         // the slot's current record index during the leg
-  bool record_valid;        // the index lay inside the record library
-  match_record record;      // the record replayed (when valid)
-  std::string ghost_name;   // the slot's name after the leg-start event
+  game_replay replay;       // what is known of the replayed record
   std::string shown_name[2];  // names in the game record during the leg
-  std::string source_file;  // empty when not known
   int start_score;
   std::vector<game_round> rounds;
   int winner;               // player index, -1 when the leg did not finish
@@ -100,7 +104,6 @@ struct game_leg {
   int points[2];
   int visits[2];
   double average[2];        // points per visit of three darts
-  int name_refreshes[2];    // name refreshes seen during the leg-start event
 };
 
 struct game_transcript {
@@ -108,23 +111,28 @@ struct game_transcript {
   std::string error;  // why the game stopped early
   std::vector<game_leg> legs;
   int legs_won[2];
-  int ghost_player;  // from the ghost flags after the setup; -1 when none
+  bool quit;         // the person ended the game
+  int ghost_player;  // from the controlled-player words at the first leg start; -1 when none
   int human_player;
-  int turn_events;           // turn events sent
-  int turn_events_posted;    // of them answered 2
-  int stray_posts;           // scores posted on a turn that was not the ghost's
+  int stray_posts;   // scores posted on a turn that was not the ghost's
 };
+
+// The player whose controlled-player word is set in the game record: the ghost. -1 when no
+// player or both are controlled.
+int game_ghost_player(const hostsim *h);
 
 // Plays the game on h, whose setup event has already run (and sent 0x8213): options.legs legs,
 // then the release event when options.release_at_end is set. The game stops early, with
-// t->ok false and the reason in t->error, when the ghost posts no score on its turn (or does
-// not clear its input word), when a score is posted on the other player's turn, when a leg
-// runs past 100 rounds, or when the person quits.
+// t->ok false and the reason in t->error, when no player or another one is controlled by the
+// plug-in at a leg start, when the ghost posts no score on its turn (or does not clear its
+// input word), when a score is posted on the other player's turn, or when a leg runs past 100
+// rounds; it also stops, with t->quit set and t->ok kept, when the person quits.
 void game_play(hostsim *h, const game_options &options, game_transcript *t);
 
 // Writes the player names of the game set-up record into the game record, as the host does
 // when it begins a game; hostsim does this inside 0x8213 when copy_setup_names is set.
 void game_prepare_setup(hostsim *h, const char *human_name);
 
-// A readable transcript, leg by leg.
-std::string game_format(const game_transcript &t);
+// A score typed in or scripted, as the host enters it: a checkout when it equals what is left
+// (at most 170), a bust (0) when it would leave less than 2, the score otherwise.
+int game_enter_score(int score, int remaining, bool *checkout, bool *bust);

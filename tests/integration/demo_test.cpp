@@ -1,0 +1,425 @@
+// The demo as a person meets it: the command line and typed scores checked, the source file of
+// a replayed leg told from the record index, and a seeded game repeated byte for byte.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game_support.h"
+#include "tools/hostsim/demo_args.h"
+#include "tools/hostsim/peek.h"
+#include "tools/hostsim/transcript.h"
+#include "tools/hostsim/typed_score.h"
+
+namespace {
+TEST(TypedScore, VisitsAndCheckoutsAsADartsPlayerKnowsThem) {
+  struct score_case {
+    const char *line;
+    int remaining;
+    typed_kind kind;
+    int score;
+  } const cases[] = {
+      {"60\n", 501, TYPED_SCORE, 60},       {"  0 \r\n", 501, TYPED_SCORE, 0},
+      {"180\n", 501, TYPED_SCORE, 180},     {"181\n", 501, TYPED_REFUSED, 0},
+      {"179\n", 501, TYPED_REFUSED, 0},     {"178\n", 501, TYPED_REFUSED, 0},
+      {"176\n", 501, TYPED_REFUSED, 0},     {"175\n", 501, TYPED_REFUSED, 0},
+      {"173\n", 501, TYPED_REFUSED, 0},     {"172\n", 501, TYPED_REFUSED, 0},
+      {"169\n", 501, TYPED_REFUSED, 0},     {"166\n", 501, TYPED_REFUSED, 0},
+      {"163\n", 501, TYPED_REFUSED, 0},     {"177\n", 501, TYPED_SCORE, 177},
+      {"170\n", 170, TYPED_SCORE, 170},     {"168\n", 168, TYPED_REFUSED, 0},
+      {"165\n", 165, TYPED_REFUSED, 0},     {"162\n", 162, TYPED_REFUSED, 0},
+      {"159\n", 159, TYPED_REFUSED, 0},     {"159\n", 301, TYPED_SCORE, 159},
+      {"168\n", 301, TYPED_SCORE, 168},     {"161\n", 161, TYPED_SCORE, 161},
+      {"60abc\n", 501, TYPED_REFUSED, 0},   {"1e2\n", 501, TYPED_REFUSED, 0},
+      {"-5\n", 501, TYPED_REFUSED, 0},      {"+5\n", 501, TYPED_REFUSED, 0},
+      {"6 0\n", 501, TYPED_REFUSED, 0},     {"\n", 501, TYPED_REFUSED, 0},
+      {"99999999999\n", 501, TYPED_REFUSED, 0},
+      {"q\n", 501, TYPED_QUIT, 0},          {"Q\n", 501, TYPED_QUIT, 0},
+      {"quit\n", 501, TYPED_QUIT, 0},       {"qq\n", 501, TYPED_REFUSED, 0},
+      // Busts are entered as the host scores them: the score is taken, the host makes it 0.
+      {"100\n", 40, TYPED_SCORE, 100},      {"39\n", 40, TYPED_SCORE, 39},
+  };
+  for (const score_case &c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.line + "\" with " + std::to_string(c.remaining) + " left");
+    int score = -1;
+    std::string why;
+    EXPECT_EQ(c.kind, typed_score_read(c.line, c.remaining, &score, &why));
+    EXPECT_EQ(c.score, score);
+    EXPECT_EQ(c.kind == TYPED_REFUSED, !why.empty()) << why;
+  }
+}
+
+TEST(TypedScore, TheHostEntersBustsAsZero) {
+  struct enter_case {
+    int score, remaining, entered;
+    bool checkout, bust;
+  } const cases[] = {
+      {60, 501, 60, false, false}, {40, 40, 40, true, false},  {39, 40, 0, false, true},
+      {100, 40, 0, false, true},   {0, 40, 0, false, false},   {170, 170, 170, true, false},
+      {171, 171, 0, false, true},  {38, 40, 38, false, false},
+  };
+  for (const enter_case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.score) + " of " + std::to_string(c.remaining));
+    bool checkout = false, bust = false;
+    EXPECT_EQ(c.entered, game_enter_score(c.score, c.remaining, &checkout, &bust));
+    EXPECT_EQ(c.checkout, checkout);
+    EXPECT_EQ(c.bust, bust);
+  }
+}
+
+bool parse(std::vector<std::string> args, demo_options *o, std::string *error) {
+  std::vector<char *> argv;
+  static char name[] = "hostsim";
+  static char demo[] = "demo";
+  argv.push_back(name);
+  argv.push_back(demo);
+  for (std::string &a : args) argv.push_back(&a[0]);
+  return demo_parse(static_cast<int>(argv.size()), argv.data(), 2, o, error);
+}
+
+TEST(DemoArguments, BadValuesAreRefusedWithTheirReason) {
+  struct arg_case {
+    std::vector<std::string> args;
+    const char *error_part;  // null: accepted
+  } const cases[] = {
+      {{"--legs", "0"}, "--legs takes a whole number from 1"},
+      {{"--legs", "-3"}, "not \"-3\""},
+      {{"--legs", "abc"}, "not \"abc\""},
+      {{"--legs", "3x"}, "not \"3x\""},
+      {{"--start", "-501"}, "--start takes a whole number from 2"},
+      {{"--start", "1"}, "--start"},
+      {{"--skill", "500"}, "--skill takes a whole number from 0 to 100"},
+      {{"--skill", "-1"}, "--skill"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--mode", "1.5"}, "--mode"},
+      {{"--legs"}, "--legs needs a value"},
+      {{"--random", "--player"}, "--player needs a value"},
+      {{"--folder", ""}, "--folder needs a folder"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--legs", "2", "--start", "301", "--skill", "0", "--seed", "4294967295", "--mode", "-7"},
+       nullptr},
+  };
+  for (const arg_case &c : cases) {
+    std::string joined;
+    for (const std::string &a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    demo_options o;
+    std::string error;
+    bool ok = parse(c.args, &o, &error);
+    if (!c.error_part) {
+      EXPECT_TRUE(ok) << error;
+      EXPECT_EQ(2, o.legs);
+      EXPECT_EQ(301, o.start);
+      EXPECT_EQ(0, o.skill);
+      EXPECT_EQ(4294967295u, o.seed);
+      EXPECT_TRUE(o.seed_given);
+      EXPECT_EQ(-7, o.mode);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(std::string::npos, error.find(c.error_part)) << error;
+    }
+  }
+  demo_options o;
+  std::string error;
+  ASSERT_TRUE(parse({}, &o, &error));
+  EXPECT_FALSE(o.seed_given);
+  EXPECT_EQ(5, o.legs);
+  EXPECT_EQ(0, o.start);
+}
+
+TEST(DemoSources, TheListingIsReadAndCountedOffByRecordIndex) {
+  std::vector<listed_file> files;
+  ASSERT_TRUE(peek_parse_listing("2\tleague.csv\r\n0\tempty.csv\n3\tfinal night.csv\n", &files));
+  ASSERT_EQ(3u, files.size());
+  EXPECT_EQ("final night.csv", files[2].name);
+  struct index_case {
+    int index;
+    const char *file;
+  } const cases[] = {{0, "league.csv"}, {1, "league.csv"}, {2, "final night.csv"},
+                     {4, "final night.csv"}, {5, ""}, {-1, ""}};
+  for (const index_case &c : cases)
+    EXPECT_EQ(c.file, peek_file_of_record(files, c.index)) << c.index;
+  const char *bad[] = {"x\tleague.csv\n", "2 league.csv\n", "2\t\n", "-1\ta.csv\n"};
+  for (const char *text : bad) {
+    EXPECT_FALSE(peek_parse_listing(text, &files)) << text;
+    EXPECT_TRUE(files.empty());
+  }
+  EXPECT_TRUE(peek_parse_listing("", &files));
+  EXPECT_TRUE(files.empty());
+}
+
+// The listing is taken from the folder check's program by its exit code and output; a stand-in
+// program (a batch file) plays the check here.
+TEST(DemoSources, TheCheckProgramIsRunAndReadByItsExitCode) {
+  std::string dir = support_temp_folder("lister");
+  struct run_case {
+    const char *body;  // the stand-in's commands; null: no program at all
+    bool ok;
+    size_t files;
+  } const cases[] = {
+      {"@echo 2\ta.csv\r\n@echo 1\tb c.csv\r\n@exit /b 0\r\n", true, 2},
+      {"@exit /b 1\r\n", true, 0},
+      {"@echo 1\ta.csv\r\n@exit /b 2\r\n", false, 0},
+      {"@echo not a listing\r\n@exit /b 0\r\n", false, 0},
+      {nullptr, false, 0},
+  };
+  int n = 0;
+  for (const run_case &c : cases) {
+    std::string program = dir + "\\check_" + std::to_string(++n) + ".bat";
+    if (c.body) write_file(program, c.body);
+    SCOPED_TRACE(c.body ? c.body : "(missing)");
+    std::vector<listed_file> files = {{9, "stale.csv"}};
+    EXPECT_EQ(c.ok, peek_run_listing(program, dir, &files));
+    ASSERT_EQ(c.files, files.size());
+    if (c.files == 2) {
+      EXPECT_EQ(2, files[0].legs);
+      EXPECT_EQ("b c.csv", files[1].name);
+    }
+  }
+}
+
+// Two files holding the same leg: the leg replayed from the second file is credited to it.
+TEST(DemoSources, IdenticalLegsInTwoFilesAreCreditedToTheirOwnFile) {
+  ghost_host g;
+  std::string error;
+  ASSERT_TRUE(open_ghost_host(&g, "twins",
+                              "start_score=501\r\nname=Ann Hale\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n",
+                              &error))
+      << error;
+  ASSERT_EQ(2u, g.files.size());
+  dialog_choice choice = choose("501", "Ann Hale", 0, 0, 0);
+  ASSERT_EQ(1, run_setup(&g, &choice, &error));
+  ASSERT_EQ("", error);
+  game_options o = zero_human(4);
+  o.peek_user = &g.sources;
+  game_transcript t;
+  game_play(&g.h, o, &t);
+  ASSERT_TRUE(t.ok) << t.error << transcript_format(t);
+  bool second_seen = false;
+  for (const game_leg &leg : t.legs) {
+    ASSERT_TRUE(leg.replay.valid);
+    const char *expected = leg.replay.record_index == 0 ? "a_league.csv" : "b_copy.csv";
+    EXPECT_EQ(expected, leg.replay.source_file) << "record " << leg.replay.record_index;
+    if (leg.replay.record_index == 1) second_seen = true;
+  }
+  EXPECT_TRUE(second_seen) << transcript_format(t);
+  close_ghost_host(&g);
+}
+
+struct run_result {
+  DWORD code;
+  std::string out;
+  std::string err;
+};
+
+std::string drain(HANDLE h) {
+  std::string out;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  return out;
+}
+
+struct drain_job {
+  HANDLE pipe;
+  std::string text;
+};
+
+DWORD WINAPI drain_thread(LPVOID p) {
+  drain_job *j = static_cast<drain_job *>(p);
+  j->text = drain(j->pipe);
+  return 0;
+}
+
+// Runs hostsim.exe with args and input on its standard input.
+run_result run_hostsim(const std::string &args, const std::string &input) {
+  run_result r = {99, "", ""};
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE in_r, in_w, out_r, out_w, err_r, err_w;
+  CreatePipe(&in_r, &in_w, &sa, 0);
+  CreatePipe(&out_r, &out_w, &sa, 0);
+  CreatePipe(&err_r, &err_w, &sa, 0);
+  SetHandleInformation(in_w, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si;
+  std::memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in_r;
+  si.hStdOutput = out_w;
+  si.hStdError = err_w;
+  std::string command = std::string("\"") + X7R_HOSTSIM_PATH + "\" " + args;
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  PROCESS_INFORMATION pi;
+  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                &si, &pi);
+  CloseHandle(in_r);
+  CloseHandle(out_w);
+  CloseHandle(err_w);
+  if (started) {
+    DWORD wrote = 0;
+    if (!input.empty()) WriteFile(in_w, input.data(), static_cast<DWORD>(input.size()), &wrote, nullptr);
+    CloseHandle(in_w);
+    drain_job err = {err_r, ""};
+    HANDLE t = CreateThread(nullptr, 0, drain_thread, &err, 0, nullptr);
+    r.out = drain(out_r);
+    WaitForSingleObject(t, 60000);
+    CloseHandle(t);
+    r.err = err.text;
+    WaitForSingleObject(pi.hProcess, 60000);
+    GetExitCodeProcess(pi.hProcess, &r.code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  } else {
+    CloseHandle(in_w);
+  }
+  CloseHandle(out_r);
+  CloseHandle(err_r);
+  return r;
+}
+
+// A folder with the module and copies of game fixtures, for hostsim.exe runs; returns the
+// arguments that point hostsim demo at them.
+std::string demo_arguments(const char *tag,
+                           std::vector<std::string> files = {"alice_bob.csv", "carol_dave.csv"}) {
+  std::string dir = support_temp_folder(tag);
+  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
+  std::string matches = dir + "\\matches";
+  CreateDirectoryA(matches.c_str(), nullptr);
+  support_clear_folder(matches);
+  for (const std::string &f : files)
+    support_copy_file(std::string(X7R_FIXTURES_DIR) + "/games/" + f, matches);
+  return "demo --module \"" + module + "\" --folder \"" + matches + "\"";
+}
+
+TEST(DemoProgram, TheSameSeedGivesTheSameGameByteForByte) {
+  std::string base = demo_arguments("seed") + " --random --mode 0 --legs 4 --seed 4711";
+  run_result first = run_hostsim(base, "");
+  run_result second = run_hostsim(base, "");
+  ASSERT_EQ(0u, first.code) << first.out << first.err;
+  ASSERT_EQ(0u, second.code) << second.out << second.err;
+  EXPECT_NE(std::string::npos, first.out.find("\nLeg 4: ")) << first.out;
+  EXPECT_NE(std::string::npos, first.out.find("the ghost's draws repeat with it")) << first.out;
+  EXPECT_EQ(std::string::npos, first.out.find('\r'));
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST(DemoProgram, ChoicesTheDialogCannotTakeAsGivenAreFoundOrSaid) {
+  struct choice_case {
+    std::string args;
+    const char *out_part;
+  } const cases[] = {
+      // Ghost play compares names ignoring case; so does the demo's pick in the list.
+      {demo_arguments("case") + " --player alice --legs 1", "player \"Alice\""},
+      {demo_arguments("case") + " --player DAVE --start 301 --legs 1", "player \"Dave\""},
+      {demo_arguments("no501", {"carol_dave.csv"}) + " --legs 1",
+       "The folder holds no leg at 501: the first start score listed, 301, was taken."},
+  };
+  for (const choice_case &c : cases) {
+    SCOPED_TRACE(c.args);
+    run_result r = run_hostsim(c.args, "");
+    EXPECT_EQ(0u, r.code) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(c.out_part)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nLeg 1: ")) << r.out;
+  }
+}
+
+TEST(DemoProgram, ErrorsAndTypedEndsGiveTheirExitCodes) {
+  const std::string base = demo_arguments("ends");
+  struct program_case {
+    std::string args;
+    std::string input;
+    DWORD code;
+    const char *out_part;
+    const char *err_part;
+    int usages;  // times the usage appears on standard error
+  } const cases[] = {
+      {base + " --legs 0", "", 2, "", "--legs takes a whole number", 0},
+      {base + " --skill 500", "", 2, "", "--skill takes", 0},
+      {base + " --legs", "", 2, "", "--legs needs a value", 0},
+      {base + " --nonsense", "", 2, "", "unknown option \"--nonsense\"", 1},
+      {base + " --type-scores --legs 2", "60\nq\n", 0, "You ended the game.", "", 0},
+      {base + " --type-scores --legs 2", "60abc\n45\n", 0, "is not a score", "", 0},
+      {base + " --type-scores --legs 2", "179\n", 0, "no three darts score 179", "", 0},
+      {base + " --player 'nobody'", "", 1, "", "no player", 0},
+  };
+  for (const program_case &c : cases) {
+    SCOPED_TRACE(c.args.substr(base.size()) + " / input \"" + c.input + "\"");
+    run_result r = run_hostsim(c.args, c.input);
+    EXPECT_EQ(c.code, r.code) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(c.out_part)) << r.out;
+    EXPECT_NE(std::string::npos, r.err.find(c.err_part)) << r.err;
+    int usages = 0;
+    for (size_t at = r.err.find("usage:"); at != std::string::npos; at = r.err.find("usage:", at + 1))
+      ++usages;
+    EXPECT_EQ(c.usages, usages) << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find('\r'));
+  }
+}
+}  // namespace
+
+namespace {
+// A one-round leg that the ghost wins with its marked score of 40 from the given start score.
+game_transcript ghost_wins_with_40(int start) {
+  game_transcript t;
+  t.ok = true;
+  t.quit = false;
+  t.ghost_player = 1;
+  t.human_player = 0;
+  t.stray_posts = 0;
+  t.legs_won[0] = 0;
+  t.legs_won[1] = 1;
+  game_leg leg;
+  leg.number = 1;
+  leg.first_player = 1;
+  leg.ghost_player = 1;
+  leg.replay.known = false;
+  leg.shown_name[0] = "You";
+  leg.shown_name[1] = "Ann";
+  leg.start_score = start;
+  game_round r;
+  r.round = 1;
+  r.thrown[0] = false;
+  r.thrown[1] = true;
+  r.score[0] = r.posted[0] = 0;
+  r.score[1] = 40;
+  r.posted[1] = -40;
+  r.bust[0] = r.bust[1] = false;
+  r.remaining[0] = start;
+  r.remaining[1] = start - 40;
+  leg.rounds.push_back(r);
+  leg.winner = 1;
+  leg.checkout = 40;
+  leg.points[0] = 0;
+  leg.points[1] = 40;
+  leg.visits[0] = 0;
+  leg.visits[1] = 1;
+  leg.average[0] = 0.0;
+  leg.average[1] = 40.0;
+  t.legs.push_back(leg);
+  return t;
+}
+
+TEST(DemoTranscript, ACheckoutIsClaimedOnlyWhenTheLeftColumnEndsAtZero) {
+  struct end_case {
+    int start;
+    const char *says;
+    const char *never;
+  } const cases[] = {
+      {40, "The ghost wins the leg with a checkout of 40 in round 1.", "does not add up"},
+      {501, "the recorded leg does not add up: it ends 461 short of zero", "with a checkout of"},
+      {20, "the recorded leg does not add up: it ends 20 below zero", "with a checkout of"},
+  };
+  for (const end_case &c : cases) {
+    game_transcript t = ghost_wins_with_40(c.start);
+    std::string text = transcript_leg(t, t.legs[0]);
+    EXPECT_NE(std::string::npos, text.find(c.says)) << text;
+    EXPECT_EQ(std::string::npos, text.find(c.never)) << text;
+  }
+}
+}  // namespace

@@ -1,0 +1,60 @@
+#include "tools/hostsim/typed_score.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// Totals below 180 that no three darts make.
+const int kNoVisit[] = {179, 178, 176, 175, 173, 172, 169, 166, 163};
+// Totals of at most 170 that three darts cannot finish on a double.
+const int kNoCheckout[] = {169, 168, 166, 165, 163, 162, 159};
+
+bool listed(const int *list, size_t n, int v) {
+  for (size_t i = 0; i < n; ++i)
+    if (list[i] == v) return true;
+  return false;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+typed_kind typed_score_read(const char *line, int remaining, int *score, std::string *why) {
+  why->clear();
+  *score = 0;
+  const char *b = line;
+  while (*b && is_space(*b)) ++b;
+  const char *e = b + std::strlen(b);
+  while (e > b && is_space(e[-1])) --e;
+  std::string text(b, e);
+  if (text == "q" || text == "Q" || text == "quit") return TYPED_QUIT;
+  if (text.empty()) {
+    *why = "type the score of your visit (0 to 180), or q to stop";
+    return TYPED_REFUSED;
+  }
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || v > 1000) {
+      *why = "\"" + text + "\" is not a score: type digits only (0 to 180), or q to stop";
+      return TYPED_REFUSED;
+    }
+    v = v * 10 + (c - '0');
+  }
+  char msg[128];
+  if (v > 180) {
+    std::snprintf(msg, sizeof msg, "%d is more than three darts score (at most 180)", v);
+    *why = msg;
+    return TYPED_REFUSED;
+  }
+  if (listed(kNoVisit, sizeof kNoVisit / sizeof kNoVisit[0], v)) {
+    std::snprintf(msg, sizeof msg, "no three darts score %d", v);
+    *why = msg;
+    return TYPED_REFUSED;
+  }
+  if (v == remaining && v <= 170 && listed(kNoCheckout, sizeof kNoCheckout / sizeof kNoCheckout[0], v)) {
+    std::snprintf(msg, sizeof msg, "%d cannot be checked out with three darts", v);
+    *why = msg;
+    return TYPED_REFUSED;
+  }
+  *score = v;
+  return TYPED_SCORE;
+}
