@@ -11,12 +11,48 @@ const char kSectionOption[] = "OPTION";
 // Text keys are read into 255 bytes: at most 254 characters and the terminating zero.
 const DWORD kTextReadSize = 255;
 
-void write_int(const char *key, int32_t value) {
+profile_calls system_profile_calls() {
+  profile_calls calls;
+  calls.get_string = GetPrivateProfileStringA;
+  calls.get_int = GetPrivateProfileIntA;
+  calls.write_string = WritePrivateProfileStringA;
+  return calls;
+}
+
+profile_calls g_profile = system_profile_calls();
+
+// A text key into out (kTextReadSize bytes). out is emptied first: a read that fails without
+// touching it leaves the default, never what it held before.
+void read_text(const char *section, const char *key, char *out) {
+  out[0] = '\0';
+  g_profile.get_string(section, key, "", out, kTextReadSize, g_settings.file_path);
+}
+
+int32_t read_int(const char *key, int32_t default_value) {
+  return static_cast<int32_t>(
+      g_profile.get_int(kSectionOption, key, default_value, g_settings.file_path));
+}
+
+int32_t write_text(const char *section, const char *key, const char *value) {
+  return g_profile.write_string(section, key, value, g_settings.file_path) ? 1 : 0;
+}
+
+int32_t write_int(const char *key, int32_t value) {
   char text[16];
   wsprintfA(text, "%d", value);
-  WritePrivateProfileStringA(kSectionOption, key, text, g_settings.file_path);
+  return write_text(kSectionOption, key, text);
 }
 }  // namespace
+
+profile_calls settings_get_profile_calls() { return g_profile; }
+
+void settings_set_profile_calls(const profile_calls *calls) {
+  const profile_calls system = system_profile_calls();
+  g_profile = calls ? *calls : system;
+  if (!g_profile.get_string) g_profile.get_string = system.get_string;
+  if (!g_profile.get_int) g_profile.get_int = system.get_int;
+  if (!g_profile.write_string) g_profile.write_string = system.write_string;
+}
 
 int32_t cut_to_folder(char *name, lead_byte_test is_lead) {
   char *cut = nullptr;
@@ -75,8 +111,7 @@ void settings_attach(HINSTANCE instance) {
 }
 
 void load_settings() {
-  const char *file = g_settings.file_path;
-  if (!file[0]) {
+  if (!g_settings.file_path[0]) {
     g_settings.path[0] = '\0';
     g_settings.start_score = 501;
     g_settings.name[0] = '\0';
@@ -85,21 +120,22 @@ void load_settings() {
     g_settings.first = 1;
     return;
   }
-  GetPrivateProfileStringA(kSectionCsv, "path", "", g_settings.path, kTextReadSize, file);
-  g_settings.start_score =
-      static_cast<int32_t>(GetPrivateProfileIntA(kSectionOption, "start_score", 501, file));
-  GetPrivateProfileStringA(kSectionOption, "name", "", g_settings.name, kTextReadSize, file);
-  g_settings.random = static_cast<int32_t>(GetPrivateProfileIntA(kSectionOption, "random", 0, file));
-  g_settings.hidden = static_cast<int32_t>(GetPrivateProfileIntA(kSectionOption, "hidden", 0, file));
-  g_settings.first = static_cast<int32_t>(GetPrivateProfileIntA(kSectionOption, "first", 1, file));
+  read_text(kSectionCsv, "path", g_settings.path);
+  g_settings.start_score = read_int("start_score", 501);
+  read_text(kSectionOption, "name", g_settings.name);
+  g_settings.random = read_int("random", 0);
+  g_settings.hidden = read_int("hidden", 0);
+  g_settings.first = read_int("first", 1);
 }
 
-void save_settings() {
-  if (!g_settings.file_path[0]) return;
-  WritePrivateProfileStringA(kSectionCsv, "path", g_settings.path, g_settings.file_path);
-  write_int("start_score", g_settings.start_score);
-  WritePrivateProfileStringA(kSectionOption, "name", g_settings.name, g_settings.file_path);
-  write_int("random", g_settings.random);
-  write_int("hidden", g_settings.hidden);
-  write_int("first", g_settings.first);
+int32_t save_settings() {
+  if (!g_settings.file_path[0]) return 0;
+  // Every key is written even after a failed one: each write stands on its own.
+  int32_t written = write_text(kSectionCsv, "path", g_settings.path);
+  written &= write_int("start_score", g_settings.start_score);
+  written &= write_text(kSectionOption, "name", g_settings.name);
+  written &= write_int("random", g_settings.random);
+  written &= write_int("hidden", g_settings.hidden);
+  written &= write_int("first", g_settings.first);
+  return written;
 }

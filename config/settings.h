@@ -24,13 +24,32 @@ extern settings g_settings;
 typedef DWORD(WINAPI *module_file_name_fn)(HMODULE module, LPSTR name, DWORD size);
 extern module_file_name_fn settings_module_file_name;
 
+// The private-profile calls of the store, each with the shape of the system function it stands
+// for. By default they are those functions.
+struct profile_calls {
+  DWORD(WINAPI *get_string)(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out,
+                            DWORD size, LPCSTR file);                 // GetPrivateProfileStringA
+  UINT(WINAPI *get_int)(LPCSTR section, LPCSTR key, INT default_value,
+                        LPCSTR file);                                 // GetPrivateProfileIntA
+  BOOL(WINAPI *write_string)(LPCSTR section, LPCSTR key, LPCSTR value,
+                             LPCSTR file);                            // WritePrivateProfileStringA
+};
+
+// The table in use.
+profile_calls settings_get_profile_calls();
+// Uses calls from now on; null puts the system's functions back. A null entry in calls stands
+// for the system's function too.
+void settings_set_profile_calls(const profile_calls *calls);
+
 // Attach step: stores the instance handle, builds the settings-file path beside the module and
 // loads the settings.
 void settings_attach(HINSTANCE instance);
 // Reads the six keys; with an empty settings-file path every value takes its default.
 void load_settings();
-// Writes the six keys in their fixed order; with an empty settings-file path writes nothing.
-void save_settings();
+// Writes the six keys in their fixed order, each whatever became of the one before; with an
+// empty settings-file path writes nothing. 1 when all six writes succeeded, 0 when any failed
+// or nothing was written. "Game On" does not look at it: a failed save is not reported.
+int32_t save_settings();
 
 // Tells whether a byte leads a double-byte character (IsDBCSLeadByte has this shape).
 typedef BOOL(WINAPI *lead_byte_test)(BYTE byte);

@@ -186,7 +186,9 @@ int32_t game_on_check(HWND dialog) {
                reinterpret_cast<LPARAM>(g_settings.name));
   if (!g_settings.name[0] && g_settings.random == 0) return IDS_NO_PLAYER;
   g_settings.first = IsDlgButtonChecked(dialog, IDC_FIRST) == BST_CHECKED ? 0 : 1;
-  save_settings();
+  // A settings file that can't be written is not reported: the choices hold for this process
+  // and the game is set up all the same.
+  (void)save_settings();
   return 0;
 }
 

@@ -1,13 +1,36 @@
 // The records subsystem's edge with the platform: reading one match file and listing and
 // scanning a folder of them. Every file and folder call of the subsystem is made in
-// match_folder_win32.cpp, each through one small wrapper, so that the calls can be routed
-// elsewhere (for instance to make them fail in tests) in one place.
+// match_folder_win32.cpp, each through one small wrapper; the file calls go through a table
+// (match_file_calls) that a test can point at functions of its own, for instance to make any
+// one call fail.
 #pragma once
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 
 #include "plugin/context.h"
 #include "records/match_parser.h"
+
+// The file calls of the reader and of the folder listing, each with the shape of the system
+// function it stands for. By default they are those functions.
+struct match_file_calls {
+  HANDLE(WINAPI *find_first)(LPCSTR pattern, LPWIN32_FIND_DATAA entry);    // FindFirstFileA
+  BOOL(WINAPI *find_next)(HANDLE listing, LPWIN32_FIND_DATAA entry);       // FindNextFileA
+  BOOL(WINAPI *find_close)(HANDLE listing);                                // FindClose
+  HANDLE(WINAPI *create_file)(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                              DWORD disposition, DWORD flags, HANDLE template_file);  // CreateFileA
+  DWORD(WINAPI *file_size)(HANDLE file, LPDWORD high);                     // GetFileSize
+  BOOL(WINAPI *read_file)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                          LPOVERLAPPED overlapped);                        // ReadFile
+  BOOL(WINAPI *close_handle)(HANDLE handle);                               // CloseHandle
+};
+
+// The table in use.
+match_file_calls match_get_file_calls();
+// Uses calls from now on; null puts the system's functions back. A null entry in calls stands
+// for the system's function too.
+void match_set_file_calls(const match_file_calls *calls);
 
 // How far the reading of one file got.
 enum match_file_stage {

@@ -14,21 +14,37 @@
 namespace {
 // ---- The platform calls, one wrapper each ----
 
+match_file_calls system_file_calls() {
+  match_file_calls calls;
+  calls.find_first = FindFirstFileA;
+  calls.find_next = FindNextFileA;
+  calls.find_close = FindClose;
+  calls.create_file = CreateFileA;
+  calls.file_size = GetFileSize;
+  calls.read_file = ReadFile;
+  calls.close_handle = CloseHandle;
+  return calls;
+}
+
+match_file_calls g_calls = system_file_calls();
+
 HANDLE sys_open_for_reading(const char *path) {
   // No lock is taken: other programs may keep the file open for reading or writing meanwhile.
-  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return g_calls.create_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-DWORD sys_file_size(HANDLE file) { return GetFileSize(file, nullptr); }
+DWORD sys_file_size(HANDLE file) { return g_calls.file_size(file, nullptr); }
 BOOL sys_read(HANDLE file, void *buffer, DWORD size, DWORD *got) {
-  return ReadFile(file, buffer, size, got, nullptr);
+  return g_calls.read_file(file, buffer, size, got, nullptr);
 }
-void sys_close(HANDLE handle) { CloseHandle(handle); }
+void sys_close(HANDLE handle) { g_calls.close_handle(handle); }
 HANDLE sys_find_first(const char *pattern, WIN32_FIND_DATAA *entry) {
-  return FindFirstFileA(pattern, entry);
+  return g_calls.find_first(pattern, entry);
 }
-BOOL sys_find_next(HANDLE listing, WIN32_FIND_DATAA *entry) { return FindNextFileA(listing, entry); }
-void sys_find_close(HANDLE listing) { FindClose(listing); }
+BOOL sys_find_next(HANDLE listing, WIN32_FIND_DATAA *entry) {
+  return g_calls.find_next(listing, entry);
+}
+void sys_find_close(HANDLE listing) { g_calls.find_close(listing); }
 DWORD sys_attributes(const char *path) { return GetFileAttributesA(path); }
 DWORD sys_last_error() { return GetLastError(); }
 HCURSOR sys_show_cursor(HCURSOR cursor) { return SetCursor(cursor); }
@@ -62,6 +78,20 @@ void read_listed_file(void *user, const match_folder_entry *entry) {
   if (entry->kind == MATCH_ENTRY_FILE) read_match_file(entry->path, static_cast<plugin_context *>(user));
 }
 }  // namespace
+
+match_file_calls match_get_file_calls() { return g_calls; }
+
+void match_set_file_calls(const match_file_calls *calls) {
+  const match_file_calls system = system_file_calls();
+  g_calls = calls ? *calls : system;
+  if (!g_calls.find_first) g_calls.find_first = system.find_first;
+  if (!g_calls.find_next) g_calls.find_next = system.find_next;
+  if (!g_calls.find_close) g_calls.find_close = system.find_close;
+  if (!g_calls.create_file) g_calls.create_file = system.create_file;
+  if (!g_calls.file_size) g_calls.file_size = system.file_size;
+  if (!g_calls.read_file) g_calls.read_file = system.read_file;
+  if (!g_calls.close_handle) g_calls.close_handle = system.close_handle;
+}
 
 int32_t read_match_file(const char *path, plugin_context *ctx) {
   return read_match_file_report(path, ctx, nullptr);

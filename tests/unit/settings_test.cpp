@@ -191,7 +191,7 @@ TEST_F(SettingsFile, SaveWritesAllSixKeysInOrderAndLoadsBack) {
   g_settings.random = 1;
   g_settings.hidden = 0;
   g_settings.first = 0;
-  save_settings();
+  EXPECT_EQ(1, save_settings());
   EXPECT_EQ(
       "[CSV]\r\npath=C:\\Darts\\Matches\r\n[OPTION]\r\nstart_score=-301\r\nname=Ann Hale\r\n"
       "random=1\r\nhidden=0\r\nfirst=0\r\n",
@@ -246,7 +246,7 @@ TEST_F(SettingsFile, NoSettingsFileMeansDefaultsAndNothingWritten) {
   EXPECT_EQ(1, g_settings.first);
   EXPECT_STREQ("", g_settings.path);
   lstrcpyA(g_settings.path, "C:\\x7r_marker_folder");
-  save_settings();
+  EXPECT_EQ(0, save_settings());  // nothing was saved
   // An empty file name would send the private-profile functions to the system's own file.
   char windows[MAX_PATH];
   GetWindowsDirectoryA(windows, sizeof windows);
