@@ -35,10 +35,10 @@ else
   echo "report_bench kept no report to render"
   status=1
 fi
-missed=$(grep -c 'MISSED$' "$log" || true)
+missed=$(grep -c ': MISSED' "$log" || true)
 if [ "$missed" -gt 0 ]; then
   echo "== $missed figure(s) missed their target:"
-  grep 'MISSED$' "$log"
+  grep ': MISSED' "$log" | tr -d '\r'
   status=1
 fi
 exit $status
