@@ -143,7 +143,8 @@ int main() {
   }
   DestroyWindow(owner);
   int missed = 0;
-  missed += !report_at_most("opening / raw read at 100000 legs in 10000 files", ratio_big, 1.5, 2, "");
+  missed += !report_at_most("opening / raw read at 100000 legs in 10000 files", ratio_big, 1.5, 2,
+                            "");
   missed += !report_at_most("opening at 10000 legs in 100 files", open_small * 1e3, 150, 1, " ms");
   return failures || missed ? 1 : 0;
 }

@@ -131,10 +131,11 @@ int main(int argc, char **argv) {
   // part (a row and a histogram per player and start score, more bins as legs of more matches
   // come in) fills up and then stops growing, so the later span may add a little less per leg.
   // A size growing faster than the legs (a part per pair of legs, say) adds more.
-  const double html_low = added_per_leg(small.html_bytes, middle.html_bytes, cases[0].legs, cases[1].legs);
-  const double html_high = added_per_leg(middle.html_bytes, big.html_bytes, cases[1].legs, cases[2].legs);
-  const double json_low = added_per_leg(small.json_bytes, middle.json_bytes, cases[0].legs, cases[1].legs);
-  const double json_high = added_per_leg(middle.json_bytes, big.json_bytes, cases[1].legs, cases[2].legs);
+  const int legs_a = cases[0].legs, legs_b = cases[1].legs, legs_c = cases[2].legs;
+  const double html_low = added_per_leg(small.html_bytes, middle.html_bytes, legs_a, legs_b);
+  const double html_high = added_per_leg(middle.html_bytes, big.html_bytes, legs_b, legs_c);
+  const double json_low = added_per_leg(small.json_bytes, middle.json_bytes, legs_a, legs_b);
+  const double json_high = added_per_leg(middle.json_bytes, big.json_bytes, legs_b, legs_c);
   std::printf("bytes per added leg, 10000 to 30000 legs: html %.1f, json %.1f; 30000 to 100000 "
               "legs: html %.1f, json %.1f\n", html_low, json_low, html_high, json_high);
   missed += !report_at_most("html bytes per added leg, 30000-100000 / 10000-30000 legs",
