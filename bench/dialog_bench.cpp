@@ -5,7 +5,8 @@
 //           filled, the selections made, the dialog shown and painted;
 //   fill    the two list fills alone on the loaded library, and the same fills with their set
 //           of handled texts refused (the plain list check for every record).
-// Medians of several runs, side by side, with the ratio open / raw.
+// Medians of several runs, side by side, with the ratio open / raw. Exits 1 when a check fails
+// or a figure misses its target.
 #include <windows.h>
 
 #include <algorithm>
@@ -141,7 +142,9 @@ int main() {
     remove_folder(folder);
   }
   DestroyWindow(owner);
-  std::printf("opening / raw read at 100k legs in 10k files: %.2f (target <= 1.5)\n", ratio_big);
-  std::printf("opening at 10k legs in 100 files: %.1f ms (target < 150)\n", open_small * 1e3);
-  return failures ? 1 : 0;
+  int missed = 0;
+  missed += !report_at_most("opening / raw read at 100000 legs in 10000 files", ratio_big, 1.5, 2,
+                            "");
+  missed += !report_at_most("opening at 10000 legs in 100 files", open_small * 1e3, 150, 1, " ms");
+  return failures || missed ? 1 : 0;
 }

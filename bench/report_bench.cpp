@@ -1,7 +1,9 @@
 // Folder report against the folder scan of the same folder. For each archive size, in one
 // process: scan_match_folder over the folder, then the HTML report and the JSON report of the
 // same legs (figures computed, page built, file written), several runs each; medians side by
-// side, the ratio report / scan, and the report's bytes per leg at each size.
+// side, the ratios report / scan, and the report's bytes per leg at each size. The report's
+// input is the folder check's own reading of the folder, as x7r_ghost_check --html/--json
+// writes it. Exits 1 when a check fails or a figure misses its target.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include "bench/support/measure.h"
 #include "plugin/context.h"
 #include "records/record_library.h"
+#include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/report_input.h"
 #include "tools/report/report_html.h"
 #include "tools/report/report_json.h"
 
@@ -23,31 +27,20 @@ struct size_case {
   int runs;
 };
 
-// Reads every file of folder on its own into ctx and describes the legs as the folder check
-// hands them to the report: per file its won legs, per record its file and leg number.
-void read_input(const std::string &folder, plugin_context *ctx, report_input *input) {
-  input->folder = folder;
-  std::vector<int> first;
-  WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA((folder + "\\*.csv").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    int before = ctx->record_count;
-    read_match_file((folder + "\\" + fd.cFileName).c_str(), ctx);
-    first.push_back(before);
-    int legs = ctx->record_count - before;
-    input->files.push_back(report_file{fd.cFileName, legs, legs ? "" : "no won leg"});
-  } while (FindNextFileA(find, &fd));
-  FindClose(find);
-  for (size_t f = 0; f < input->files.size(); ++f)
-    for (int k = 0; k < input->files[f].legs; ++k)
-      input->records.push_back(report_record{&ctx->records[first[f] + k], static_cast<int>(f), k + 1});
-}
+struct size_result {
+  double scan, html, json;   // median seconds
+  long long html_bytes, json_bytes;
+};
 
 long long file_size(const std::string &path) {
   WIN32_FILE_ATTRIBUTE_DATA a;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return -1;
   return (static_cast<long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+}
+
+// Bytes that the legs from size a to size b add, per leg.
+double added_per_leg(long long bytes_a, long long bytes_b, int legs_a, int legs_b) {
+  return static_cast<double>(bytes_b - bytes_a) / (legs_b - legs_a);
 }
 }  // namespace
 
@@ -55,14 +48,17 @@ int main(int argc, char **argv) {
   // With a folder argument, the largest report is also kept there as report_100000.html for
   // the render timing (scripts/report-render-bench.sh).
   const char *keep = argc > 1 ? argv[1] : nullptr;
-  const size_case cases[] = {{10000, 1000, 7}, {100000, 10000, 5}};
-  std::printf("%-7s %-6s %-5s %-13s %-13s %-13s %-12s %-12s %-14s %s\n", "legs", "files", "runs",
+  // Three sizes, so that the growth of the size is measured over two spans of legs.
+  const size_case cases[] = {{10000, 1000, 7}, {30000, 3000, 5}, {100000, 10000, 5}};
+  const int kSizes = sizeof cases / sizeof cases[0];
+  std::printf("%-7s %-6s %-5s %-13s %-13s %-13s %-10s %-10s %-15s %s\n", "legs", "files", "runs",
               "scan_ms(med)", "html_ms(med)", "json_ms(med)", "html/scan", "json/scan",
               "html_bytes/leg", "json_bytes/leg");
-  double last_ratio = 0, html_per_leg[2] = {0, 0}, json_per_leg[2] = {0, 0};
-  long long html_bytes[2] = {0, 0}, json_bytes[2] = {0, 0};
-  int failures = 0, index = 0;
-  for (const size_case &c : cases) {
+  size_result results[kSizes];
+  int failures = 0;
+  for (int index = 0; index < kSizes; ++index) {
+    const size_case &c = cases[index];
+    size_result &r = results[index];
     char name[64];
     std::snprintf(name, sizeof name, "x7r_report_bench_%d", c.legs);
     std::string folder = make_temp_folder(name);
@@ -74,11 +70,12 @@ int main(int argc, char **argv) {
     std::string out_folder = make_temp_folder((std::string(name) + "_out").c_str());
     std::string html = out_folder + "\\report.html", json = out_folder + "\\report.json";
 
-    plugin_context scan_ctx, input_ctx;
+    plugin_context scan_ctx;
     std::memset(&scan_ctx, 0, sizeof scan_ctx);
-    std::memset(&input_ctx, 0, sizeof input_ctx);
+    folder_report check;
+    build_folder_report(folder.c_str(), &check);
     report_input input;
-    read_input(folder, &input_ctx, &input);
+    folder_report_input(check, &input);
     // One untimed pass of each warms the caches alike.
     scan_match_folder(folder.c_str(), &scan_ctx);
     bool written = write_report_html(input, html.c_str()) && write_report_json(input, json.c_str());
@@ -96,16 +93,15 @@ int main(int argc, char **argv) {
       html_t.push_back(t2 - t1);
       json_t.push_back(t3 - t2);
     }
-    double scan = median(scan_t), h = median(html_t), j = median(json_t);
-    long long hb = file_size(html), jb = file_size(json);
-    html_per_leg[index] = static_cast<double>(hb) / c.legs;
-    json_per_leg[index] = static_cast<double>(jb) / c.legs;
-    html_bytes[index] = hb;
-    json_bytes[index] = jb;
-    last_ratio = h / scan;
-    std::printf("%-7d %-6d %-5d %-13.1f %-13.1f %-13.1f %-12.2f %-12.2f %-14.1f %.1f\n", c.legs,
-                c.files, c.runs, scan * 1e3, h * 1e3, j * 1e3, h / scan, j / scan,
-                html_per_leg[index], json_per_leg[index]);
+    r.scan = median(scan_t);
+    r.html = median(html_t);
+    r.json = median(json_t);
+    r.html_bytes = file_size(html);
+    r.json_bytes = file_size(json);
+    std::printf("%-7d %-6d %-5d %-13.1f %-13.1f %-13.1f %-10.2f %-10.2f %-15.1f %.1f\n", c.legs,
+                c.files, c.runs, r.scan * 1e3, r.html * 1e3, r.json * 1e3, r.html / r.scan,
+                r.json / r.scan, static_cast<double>(r.html_bytes) / c.legs,
+                static_cast<double>(r.json_bytes) / c.legs);
     bool counted = static_cast<int>(input.records.size()) == stats.legs &&
                    scan_ctx.record_count == stats.legs;
     if (!written || !counted) {
@@ -120,20 +116,31 @@ int main(int argc, char **argv) {
       }
     }
     clear_record_library(&scan_ctx);
-    clear_record_library(&input_ctx);
     DeleteFileA(html.c_str());
     DeleteFileA(json.c_str());
     remove_folder(out_folder);
     remove_folder(folder);
-    ++index;
   }
-  std::printf("html report / scan at 100000 legs: %.2f (target <= 1.5)\n", last_ratio);
-  // What one more leg adds, with the fixed part (page head, players, files) taken out.
-  double legs_between = cases[1].legs - cases[0].legs;
-  std::printf("bytes per added leg from 10000 to 100000 legs: html %.1f, json %.1f\n",
-              (html_bytes[1] - html_bytes[0]) / legs_between,
-              (json_bytes[1] - json_bytes[0]) / legs_between);
-  std::printf("bytes per leg, 100000 / 10000 legs: html %.3f, json %.3f (1.0 is linear)\n",
-              html_per_leg[1] / html_per_leg[0], json_per_leg[1] / json_per_leg[0]);
-  return failures ? 1 : 0;
+
+  const size_result &small = results[0], &middle = results[1], &big = results[kSizes - 1];
+  int missed = 0;
+  missed += !report_at_most("html report / scan at 100000 legs", big.html / big.scan, 1.5, 2, "");
+  missed += !report_at_most("json report / scan at 100000 legs", big.json / big.scan, 1.5, 2, "");
+  // Linear growth: a further leg adds no more bytes to a big folder's report than to a small
+  // one's. The page's fixed part (head, styles, script) cancels out of both spans; the players'
+  // part (a row and a histogram per player and start score, more bins as legs of more matches
+  // come in) fills up and then stops growing, so the later span may add a little less per leg.
+  // A size growing faster than the legs (a part per pair of legs, say) adds more.
+  const int legs_a = cases[0].legs, legs_b = cases[1].legs, legs_c = cases[2].legs;
+  const double html_low = added_per_leg(small.html_bytes, middle.html_bytes, legs_a, legs_b);
+  const double html_high = added_per_leg(middle.html_bytes, big.html_bytes, legs_b, legs_c);
+  const double json_low = added_per_leg(small.json_bytes, middle.json_bytes, legs_a, legs_b);
+  const double json_high = added_per_leg(middle.json_bytes, big.json_bytes, legs_b, legs_c);
+  std::printf("bytes per added leg, 10000 to 30000 legs: html %.1f, json %.1f; 30000 to 100000 "
+              "legs: html %.1f, json %.1f\n", html_low, json_low, html_high, json_high);
+  missed += !report_at_most("html bytes per added leg, 30000-100000 / 10000-30000 legs",
+                            html_high / html_low, 1.05, 3, "");
+  missed += !report_at_most("json bytes per added leg, 30000-100000 / 10000-30000 legs",
+                            json_high / json_low, 1.05, 3, "");
+  return failures || missed ? 1 : 0;
 }

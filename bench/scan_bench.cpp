@@ -2,7 +2,8 @@
 // the raw read (the scan's own listing, each file opened and read whole into memory) and
 // scan_match_folder over the same folder, several runs each; medians side by side, the ratio
 // scan / raw read, microseconds per leg, and a check that the library's block is exactly
-// record_count records after the scan.
+// record_count records after the scan. Exits 1 when a check fails or a figure misses its
+// target.
 #include <windows.h>
 
 #include <algorithm>
@@ -82,9 +83,11 @@ int main() {
     clear_record_library(&ctx);
     remove_folder(folder);
   }
-  std::printf("scan/raw at the largest size: %.2f (target <= 1.5)\n", last_ratio);
-  std::printf("scan time per leg, largest / smallest size: %.2f (target <= 1.3); raw read per "
-              "leg, largest / smallest: %.2f\n",
-              last_per_leg / first_per_leg, last_raw_per_leg / first_raw_per_leg);
-  return failures ? 1 : 0;
+  int missed = 0;
+  missed += !report_at_most("scan / raw read at 100000 legs", last_ratio, 1.5, 2, "");
+  missed += !report_at_most("scan time per leg, 100000 / 1000 legs", last_per_leg / first_per_leg,
+                            1.3, 2, "");
+  std::printf("raw read time per leg, 100000 / 1000 legs: %.2f\n",
+              last_raw_per_leg / first_raw_per_leg);
+  return failures || missed ? 1 : 0;
 }

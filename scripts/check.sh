@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The folder check under Wine, without Wine's own messages:
-#   scripts/check.sh [--list] FOLDER       (make check DIR=FOLDER [ARGS=--list])
-# FOLDER may be a Linux path (it is turned into Wine's Z:\... form) or a Windows path. The exit
-# code is the check's: 0 won legs found, 1 none, 2 a usage error or a folder that can't be
-# checked.
+#   scripts/check.sh [--list] [--html FILE] [--json FILE] FOLDER
+#   (make check DIR=FOLDER [ARGS="--list --html FILE --json FILE"])
+# FOLDER and FILE may be Linux paths (they are turned into Wine's Z:\... form; a relative one
+# is taken from the current folder) or Windows paths. The exit code is the check's: 0 won legs
+# found, 1 none, 2 a usage error, a folder that can't be checked or a report not written.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Renders the open setup dialog in English and in Japanese to docs/dialog-en.png and
 # docs/dialog-ja.png: the dialog is opened on the sample match files under Wine in a virtual X
-# display, the screen is captured with ImageMagick and cropped to the dialog. The samples are
-# copied to a fixed folder inside the Wine prefix (C:\Darts\matches), so the dialog shows the
-# same path, and the images come out the same, from any clone folder.
+# display, the screen is captured with ImageMagick and cropped to the dialog. Then the folder
+# check writes the HTML report of the same samples, and headless Chromium renders the top of it
+# at a fixed window size to docs/report.png. The samples are copied to a fixed folder inside the
+# Wine prefix (C:\Darts\matches), so the dialog and the report show the same path, and the
+# images come out the same, from any clone folder.
 set -eu
 cd "$(dirname "$0")/.."
 if [ -n "${WINEPREFIX:-}" ]; then BUILD="${BUILD:-$(basename "$(dirname "$WINEPREFIX")")}"; fi
 BUILD="${BUILD:-build}"
 : "${WINEPREFIX:=$PWD/$BUILD/wine}"
 export WINEPREFIX
-cmake --build "$BUILD" --target dialog_shot
+cmake --build "$BUILD" --target dialog_shot x7r_ghost_check
 shot="$PWD/$BUILD/tools/dialog_shot.exe"
+check="$PWD/$BUILD/tools/x7r_ghost_check.exe"
 locale_dir="$PWD/$BUILD/locale"
 # Wine needs the Japanese locale on the Linux side too; compile it into the build folder.
 if [ ! -d "$locale_dir/ja_JP.UTF-8" ]; then
@@ -49,3 +52,27 @@ capture() {  # capture <output png> <locale>
 
 capture docs/dialog-en.png C.UTF-8
 capture docs/dialog-ja.png ja_JP.UTF-8
+
+# The report of the same folder, written by the check into the prefix and shown at 1280x900:
+# the heading, the players' table with its histograms and the files.
+report="$WINEPREFIX/drive_c/Darts/report.html"
+rm -f "$report"
+if ! xvfb-run -a bash cmake/wine-run.sh "$check" 'C:\Darts\matches' --html 'C:\Darts\report.html' >/dev/null \
+   || [ ! -s "$report" ]; then
+  echo "the folder check wrote no report" >&2
+  exit 1
+fi
+flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+       --disable-component-update --disable-sync --hide-scrollbars --window-size=1280,900)
+if [ "$(id -u)" = 0 ]; then flags+=(--no-sandbox); fi
+rm -f "$work/report.png"
+chromium "${flags[@]}" --user-data-dir="$work/chromium" --screenshot="$work/report.png" \
+  "file://$report" >"$work/chromium.log" 2>&1 || true
+if [ ! -s "$work/report.png" ]; then
+  echo "Chromium took no screenshot of the report" >&2
+  cat "$work/chromium.log" >&2
+  exit 1
+fi
+# Written again without its time stamps, so the file's bytes follow the picture alone.
+convert "$work/report.png" -strip docs/report.png
+echo "wrote docs/report.png ($(identify -format '%wx%h' docs/report.png))"

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 
 double now_seconds() {
   static LARGE_INTEGER frequency;
@@ -41,4 +42,19 @@ long long raw_read(const std::string &folder) {
   } while (FindNextFileA(listing, &entry));
   FindClose(listing);
   return total;
+}
+
+int report_at_most(const char *what, double value, double limit, int decimals, const char *unit) {
+  const bool met = value <= limit;  // false for NaN too
+  std::printf("%s: %.*f%s (target <= %.*f%s): %s\n", what, decimals, value, unit, decimals, limit,
+              unit, met ? "met" : "MISSED");
+  return met ? 1 : 0;
+}
+
+int report_within(const char *what, double value, double low, double high, int decimals,
+                  const char *unit) {
+  const bool met = value >= low && value <= high;
+  std::printf("%s: %.*f%s (target %.*f to %.*f%s): %s\n", what, decimals, value, unit, decimals,
+              low, decimals, high, unit, met ? "met" : "MISSED");
+  return met ? 1 : 0;
 }
