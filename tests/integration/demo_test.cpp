@@ -252,7 +252,7 @@ run_result run_hostsim(const std::string &args, const std::string &input) {
   si.hStdInput = in_r;
   si.hStdOutput = out_w;
   si.hStdError = err_w;
-  std::string command = std::string("\"") + X7R_HOSTSIM_PATH + "\" " + args;
+  std::string command = "\"" + support_beside_exe("hostsim.exe") + "\" " + args;
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
   PROCESS_INFORMATION pi;
@@ -288,12 +288,12 @@ run_result run_hostsim(const std::string &args, const std::string &input) {
 std::string demo_arguments(const char *tag,
                            std::vector<std::string> files = {"alice_bob.csv", "carol_dave.csv"}) {
   std::string dir = support_temp_folder(tag);
-  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
+  std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string matches = dir + "\\matches";
   CreateDirectoryA(matches.c_str(), nullptr);
   support_clear_folder(matches);
   for (const std::string &f : files)
-    support_copy_file(std::string(X7R_FIXTURES_DIR) + "/games/" + f, matches);
+    support_copy_file(support_fixture("games/" + f), matches);
   return "demo --module \"" + module + "\" --folder \"" + matches + "\"";
 }
 
