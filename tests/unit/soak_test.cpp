@@ -34,6 +34,10 @@ TEST(SoakMeasure, EachKindOfLeakIsSeenAsOneMore) {
   };
   HWND owner = ui_create_owner(0, 0, 100, 100);
   ASSERT_NE(nullptr, owner);
+  // The platform's calls behind the counts take blocks of their own the first time they run.
+  soak_figures warm;
+  soak_measure(&warm, nullptr);
+  soak_measure(&warm, nullptr);
   for (const leak &l : leaks) {
     SCOPED_TRACE(l.what);
     soak_figures before, after;

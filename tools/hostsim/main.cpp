@@ -580,6 +580,10 @@ int main(int argc, char **argv) {
     return run_demo(o);
   }
   if (argc >= 2 && std::strcmp(argv[1], "soak") == 0) {
+    if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+      usage(stdout);
+      return 0;
+    }
     soak_args a;
     std::string error;
     if (!soak_parse(argc, argv, &a, &error)) {

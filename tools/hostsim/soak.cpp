@@ -146,7 +146,6 @@ void drive_dialog(ui_run *run, void *arg) {
 
 void soak_measure(soak_figures *f, soak_sources *sources) {
   soak_sources s = {"GetProcessHandleCount", "GetGuiResources", "GetGuiResources"};
-  heap_totals(&f->heap_bytes, &f->heap_blocks);
   DWORD handles = 0;
   if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0) {
     f->handles = static_cast<long>(handles);
@@ -164,6 +163,8 @@ void soak_measure(soak_figures *f, soak_sources *sources) {
     f->gdi_objects = probe_gdi();
     s.gdi_objects = "handle table probed";
   }
+  // The heap last: the counts above may take blocks of their own the first time they run.
+  heap_totals(&f->heap_bytes, &f->heap_blocks);
   if (sources) *sources = s;
 }
 
