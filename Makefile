@@ -8,7 +8,7 @@ export WINEPREFIX
 
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build test dist lint check demo bench fuzz screenshots clean
+.PHONY: all deps build test dist lint check demo bench soak fuzz screenshots clean
 
 all: build
 
@@ -43,6 +43,11 @@ demo: deps build
 
 bench: deps build
 	@bash scripts/bench.sh
+
+# make soak [CYCLES=N]: 1,000 setup-game-release cycles in one hostsim process, with its figures.
+CYCLES ?= 1000
+soak: deps build
+	@bash scripts/soak.sh $(CYCLES)
 
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -64,10 +64,11 @@ else
 fi
 B=$(realpath "$B")
 export WINEPREFIX=${WINEPREFIX:-$B/wine}
-DEMO=$B/demo
-SHOT=$B/demo-dialog.png
+# DEMO_DIR and DEMO_SHOT put the demo's folder and screenshot elsewhere (the README test does).
+DEMO=${DEMO_DIR:-$B/demo}
+SHOT=${DEMO_SHOT:-$B/demo-dialog.png}
 
-for f in "$B/x7r_ghost.x7r" "$B/tools/hostsim.exe"; do
+for f in "$B/x7r_ghost.x7r" "$B/tools/hostsim.exe" "$B/tools/x7r_ghost_check.exe"; do
   if [ ! -f "$f" ]; then
     echo "demo: $f is missing; run make build first" >&2
     exit 1
@@ -113,7 +114,8 @@ done
 rm -rf "$DEMO"
 mkdir -p "$DEMO/matches"
 cp samples/*.csv "$DEMO/matches/"
-cp "$B/x7r_ghost.x7r" "$B/tools/hostsim.exe" "$DEMO/"
+# The folder check beside hostsim.exe tells the transcript which file each replayed leg came from.
+cp "$B/x7r_ghost.x7r" "$B/tools/hostsim.exe" "$B/tools/x7r_ghost_check.exe" "$DEMO/"
 rm -f "$SHOT"
 
 if [ "$interactive" = 1 ]; then

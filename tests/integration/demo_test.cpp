@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -252,7 +253,7 @@ run_result run_hostsim(const std::string &args, const std::string &input) {
   si.hStdInput = in_r;
   si.hStdOutput = out_w;
   si.hStdError = err_w;
-  std::string command = std::string("\"") + X7R_HOSTSIM_PATH + "\" " + args;
+  std::string command = "\"" + support_beside_exe("hostsim.exe") + "\" " + args;
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
   PROCESS_INFORMATION pi;
@@ -286,14 +287,15 @@ run_result run_hostsim(const std::string &args, const std::string &input) {
 // A folder with the module and copies of game fixtures, for hostsim.exe runs; returns the
 // arguments that point hostsim demo at them.
 std::string demo_arguments(const char *tag,
-                           std::vector<std::string> files = {"alice_bob.csv", "carol_dave.csv"}) {
+                           std::vector<std::string> files = {"games/alice_bob.csv",
+                                                             "games/carol_dave.csv"}) {
   std::string dir = support_temp_folder(tag);
-  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
+  std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string matches = dir + "\\matches";
   CreateDirectoryA(matches.c_str(), nullptr);
   support_clear_folder(matches);
   for (const std::string &f : files)
-    support_copy_file(std::string(X7R_FIXTURES_DIR) + "/games/" + f, matches);
+    support_copy_file(support_fixture(f), matches);
   return "demo --module \"" + module + "\" --folder \"" + matches + "\"";
 }
 
@@ -309,6 +311,34 @@ TEST(DemoProgram, TheSameSeedGivesTheSameGameByteForByte) {
   EXPECT_EQ(first.out, second.out);
 }
 
+// hostsim.exe takes the source files from the real folder check beside it. Two files hold the
+// same legs: each replayed record is credited to the file its index falls in.
+TEST(DemoProgram, TheTranscriptNamesTheSourceFileFromTheCheckProgram) {
+  const std::string args = demo_arguments("sources", {"twins/a_league.csv", "twins/b_copy.csv"}) +
+                           " --player \"Ann Hale\" --legs 6 --seed 11";
+  run_result r = run_hostsim(args, "");
+  ASSERT_EQ(0u, r.code) << r.out << r.err;
+  EXPECT_EQ(std::string::npos, r.out.find("cannot be told")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("an unknown file")) << r.out;
+  int legs = 0;
+  bool seen[2] = {false, false};
+  const char *files[2] = {"a_league.csv", "b_copy.csv"};
+  const std::string mark = "The ghost replays record ";
+  for (size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    const int index = std::atoi(line.c_str() + mark.size());
+    ASSERT_TRUE(index == 0 || index == 1) << line;
+    const std::string want = std::string("from ") + files[index];
+    EXPECT_TRUE(line.size() > want.size() &&
+                line.compare(line.size() - want.size(), want.size(), want) == 0)
+        << line;
+    seen[index] = true;
+    ++legs;
+  }
+  EXPECT_EQ(6, legs) << r.out;
+  EXPECT_TRUE(seen[0] && seen[1]) << r.out;
+}
+
 TEST(DemoProgram, ChoicesTheDialogCannotTakeAsGivenAreFoundOrSaid) {
   struct choice_case {
     std::string args;
@@ -317,7 +347,7 @@ TEST(DemoProgram, ChoicesTheDialogCannotTakeAsGivenAreFoundOrSaid) {
       // Ghost play compares names ignoring case; so does the demo's pick in the list.
       {demo_arguments("case") + " --player alice --legs 1", "player \"Alice\""},
       {demo_arguments("case") + " --player DAVE --start 301 --legs 1", "player \"Dave\""},
-      {demo_arguments("no501", {"carol_dave.csv"}) + " --legs 1",
+      {demo_arguments("no501", {"games/carol_dave.csv"}) + " --legs 1",
        "The folder holds no leg at 501: the first start score listed, 301, was taken."},
   };
   for (const choice_case &c : cases) {

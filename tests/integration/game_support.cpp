@@ -51,10 +51,11 @@ void drive_dialog(ui_run *run, void *arg) {
 std::vector<std::string> fixture_files(const std::string &dir) {
   std::vector<std::string> out;
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((dir + "/*.csv").c_str(), &found);
+  HANDLE find = FindFirstFileA((dir + "\\*.csv").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return out;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) out.push_back(dir + "/" + found.cFileName);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      out.push_back(dir + "\\" + found.cFileName);
   } while (FindNextFileA(find, &found));
   FindClose(find);
   return out;
@@ -79,13 +80,13 @@ bool open_ghost_host(ghost_host *g, const char *fixture_subdir, const char *opti
   g->dir = support_temp_folder("game");
   g->folder = g->dir + "\\matches";
   CreateDirectoryA(g->folder.c_str(), nullptr);
-  std::vector<std::string> files = fixture_files(std::string(X7R_FIXTURES_DIR) + "/" + fixture_subdir);
+  std::vector<std::string> files = fixture_files(support_fixture(fixture_subdir));
   if (files.empty()) {
     *error = std::string("no fixture files in ") + fixture_subdir;
     return false;
   }
   for (const std::string &f : files) support_copy_file(f, g->folder);
-  std::string module = support_copy_file(X7R_MODULE_PATH, g->dir);
+  std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), g->dir);
   std::string ini = "[CSV]\r\npath=" + g->folder + "\r\n[OPTION]\r\n" + option_lines;
   FILE *f = std::fopen((g->dir + "\\x7r_ghost.ini").c_str(), "wb");
   if (!f) {

@@ -14,7 +14,6 @@
 #include "tools/hostsim/host.h"
 
 namespace {
-const char kFixture[] = X7R_FIXTURES_DIR "/ghost/tom_ann.csv";
 
 struct module_host {
   hostsim h;
@@ -40,7 +39,7 @@ module_host_ptr open_module_host() {
   m->open = false;
   m->ctx = nullptr;
   std::string dir = support_temp_folder("ghost_play");
-  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
+  std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string error;
   m->open = hostsim_open(&m->h, module.c_str(), &error);
   EXPECT_TRUE(m->open) << error;
@@ -48,7 +47,7 @@ module_host_ptr open_module_host() {
 
   plugin_context local;
   std::memset(&local, 0, sizeof local);
-  EXPECT_EQ(1, read_match_file(kFixture, &local));
+  EXPECT_EQ(1, read_match_file(support_fixture("ghost/tom_ann.csv").c_str(), &local));
   EXPECT_EQ(3, local.record_count);
 
   m->ctx = static_cast<plugin_context *>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof *m->ctx));

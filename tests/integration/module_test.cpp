@@ -17,7 +17,7 @@ struct loaded_host {
 // it starts absent.
 void open_fresh(loaded_host *lh) {
   std::string dir = support_temp_folder("module");
-  std::string module = support_copy_file(X7R_MODULE_PATH, dir);
+  std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string error;
   lh->ok = hostsim_open(&lh->h, module.c_str(), &error);
   ASSERT_TRUE(lh->ok) << error;

@@ -43,7 +43,7 @@ struct folder_fixture {
 
 void small_folder(folder_fixture *out) {
   folder_fixture &fx = *out;
-  fx.input.folder = "Z:\\darts\\matches";
+  fx.input.folder = "C:\\darts\\matches";
   fx.input.files = {{"a.csv", 3, ""}, {"b.csv", 2, ""}, {"empty.csv", 0, "an empty file"}};
   fx.legs = {
       make_leg("Tom Reed", 501, {100, 140, 180, 60, -21}),  // a.csv leg 1
@@ -127,7 +127,7 @@ TEST(ReportJson, ShapeAndFigures) {
     json_node::kind_t kind;
     const char *value;  // as written, or the string's content
   } cases[] = {
-      {"folder", json_node::string_v, "Z:\\darts\\matches"},
+      {"folder", json_node::string_v, "C:\\darts\\matches"},
       {"legs", json_node::number_v, "5"},
       {"files/0/name", json_node::string_v, "a.csv"},
       {"files/0/legs", json_node::number_v, "3"},

@@ -36,6 +36,24 @@ std::string support_copy_file(const std::string &from, const std::string &dir) {
   return to;
 }
 
+std::string support_exe_folder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return ".";
+  std::string s(path, n);
+  size_t cut = s.find_last_of("\\/");
+  return cut == std::string::npos ? std::string(".") : s.substr(0, cut);
+}
+
+std::string support_fixture(const std::string &relative) {
+  std::string path = support_exe_folder() + "\\fixtures\\" + relative;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::string support_beside_exe(const char *name) { return support_exe_folder() + "\\" + name; }
+
 std::string read_file(const std::string &path) {
   std::string out;
   FILE *f = std::fopen(path.c_str(), "rb");

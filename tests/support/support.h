@@ -15,6 +15,16 @@ void support_clear_folder(const std::string &folder);
 // Copies the file at from into the folder dir (created if needed); returns the new path.
 std::string support_copy_file(const std::string &from, const std::string &dir);
 
+// The folder of this test program. The build puts what the tests read beside the programs:
+// the fixture files under "fixtures", and the built module and hostsim.exe where a program
+// needs them, so no test holds a path of the machine it was built on.
+std::string support_exe_folder();
+// A fixture file or folder by its path under tests/fixtures ("ghost/tom_ann.csv"), in the copy
+// beside this program.
+std::string support_fixture(const std::string &relative);
+// A file beside this program ("x7r_ghost.x7r", "hostsim.exe").
+std::string support_beside_exe(const char *name);
+
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
 

@@ -14,6 +14,7 @@
 #include "plugin/context.h"
 #include "plugin/memory.h"
 #include "records/record_library.h"
+#include "support/support.h"
 
 namespace {
 // A fresh folder under %TEMP%, removed with everything in it at the end of the test.
@@ -137,7 +138,7 @@ std::vector<int> won(const std::vector<int> &legs) {
 // ---- read_match_file ----
 
 TEST_F(MatchFiles, WorkedExampleFileGivesItsTwoRecords) {
-  const std::string path = X7R_FIXTURES_DIR "/records/worked_example.csv";
+  const std::string path = support_fixture("records/worked_example.csv");
   EXPECT_EQ(1, read_match_file(path.c_str(), &ctx));
   ASSERT_EQ(2, ctx.record_count);
   match_record want[2];

@@ -1,6 +1,8 @@
 // hostsim: loads the plug-in module as the scoring host does and drives it.
 //   hostsim info MODULE      the plug-in's info and lifecycle
 //   hostsim demo [options]   the setup dialog, then a whole game against the ghost
+//   hostsim soak [options]   many setup-game-release cycles in this one process, with what
+//                            the process holds measured after every release
 #include <windows.h>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include "tools/hostsim/game.h"
 #include "tools/hostsim/host.h"
 #include "tools/hostsim/peek.h"
+#include "tools/hostsim/soak.h"
 #include "tools/hostsim/transcript.h"
 #include "tools/hostsim/typed_score.h"
 #include "tools/ui_driver/ui_driver.h"
@@ -377,6 +380,157 @@ int run_demo(demo_options o) {
   return t.ok || t.quit ? 0 : 1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// soak
+// ---------------------------------------------------------------------------------------------
+struct soak_args {
+  std::string module;  // empty: x7r_ghost.x7r beside hostsim.exe
+  std::string folder;  // empty: the "samples" folder beside hostsim.exe
+  int cycles;
+  int warm_up;         // -1: the default for the number of cycles
+  uint32_t seed;
+  bool each;           // print the figures after every release
+};
+
+bool whole_number(const char *text, unsigned long low, unsigned long high, unsigned long *out) {
+  if (!text || !*text) return false;
+  unsigned long v = 0;
+  for (const char *p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    unsigned long d = static_cast<unsigned long>(*p - '0');
+    if (v > (high - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  if (v < low) return false;
+  *out = v;
+  return true;
+}
+
+bool soak_parse(int argc, char **argv, soak_args *a, std::string *error) {
+  a->cycles = 1000;
+  a->warm_up = -1;
+  a->seed = 20261218;
+  a->each = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string opt = argv[i];
+    const bool has_value = i + 1 < argc;
+    unsigned long v = 0;
+    if (opt == "--each") {
+      a->each = true;
+    } else if (opt == "--module" || opt == "--folder") {
+      if (!has_value || !*argv[i + 1]) {
+        *error = opt + " needs a value";
+        return false;
+      }
+      (opt == "--module" ? a->module : a->folder) = argv[++i];
+    } else if (opt == "--cycles" || opt == "--warm-up" || opt == "--seed") {
+      if (!has_value) {
+        *error = opt + " needs a value";
+        return false;
+      }
+      const char *text = argv[++i];
+      const unsigned long low = opt == "--cycles" ? 1 : 0;
+      const unsigned long high = opt == "--seed" ? 4294967295ul : 1000000ul;
+      if (!whole_number(text, low, high, &v)) {
+        *error = opt + " takes a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high) + ", not \"" + text + "\"";
+        return false;
+      }
+      if (opt == "--cycles") a->cycles = static_cast<int>(v);
+      else if (opt == "--warm-up") a->warm_up = static_cast<int>(v);
+      else a->seed = static_cast<uint32_t>(v);
+    } else {
+      *error = "unknown option \"" + opt + "\"";
+      return false;
+    }
+  }
+  if (a->warm_up < 0) a->warm_up = a->cycles >= 20 ? 5 : a->cycles / 4;
+  if (a->warm_up >= a->cycles) {
+    *error = "--warm-up must be smaller than --cycles";
+    return false;
+  }
+  return true;
+}
+
+// The soak loads its own copy of the module from a fresh folder under %TEMP%, with a settings
+// file that points at the match folder, so nothing is written beside the original module.
+int run_soak(soak_args a) {
+  if (a.module.empty()) a.module = exe_folder() + "\\x7r_ghost.x7r";
+  if (a.folder.empty()) a.folder = exe_folder() + "\\samples";
+  a.module = full_path(a.module);
+  a.folder = full_path(a.folder);
+  if (!file_exists(a.module)) {
+    std::fprintf(stderr, "hostsim soak: no module at %s\n", a.module.c_str());
+    return 1;
+  }
+  DWORD attributes = GetFileAttributesA(a.folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    std::fprintf(stderr, "hostsim soak: the match folder %s does not exist\n", a.folder.c_str());
+    return 1;
+  }
+  char temp[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof temp, temp);
+  if (n == 0 || n >= sizeof temp) {
+    std::fprintf(stderr, "hostsim soak: no temporary folder\n");
+    return 1;
+  }
+  const std::string work = std::string(temp) + "x7r_soak_" +
+                           std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(GetTickCount());
+  const std::string module = work + "\\x7r_ghost.x7r";
+  const std::string ini = work + "\\x7r_ghost.ini";
+  demo_options settings;
+  settings.folder = a.folder;
+  settings.start = 501;
+  settings.random = settings.hidden = settings.first = false;
+  if (!CreateDirectoryA(work.c_str(), nullptr) ||
+      !CopyFileA(a.module.c_str(), module.c_str(), FALSE) || !write_settings(settings, ini)) {
+    std::fprintf(stderr, "hostsim soak: cannot prepare %s\n", work.c_str());
+    RemoveDirectoryA(work.c_str());
+    return 1;
+  }
+  std::printf("x7r_ghost soak\n  module: %s\n  folder: %s\n  seed:   %lu\n", a.module.c_str(),
+              a.folder.c_str(), static_cast<unsigned long>(a.seed));
+  std::fflush(stdout);
+
+  int rc = 1;
+  hostsim h;
+  std::string error;
+  if (!hostsim_open(&h, module.c_str(), &error)) {
+    std::fprintf(stderr, "hostsim soak: %s\n", error.c_str());
+  } else {
+    hostsim_seed_clock(&h, a.seed);
+    game_prepare_setup(&h, "You");
+    soak_report report;
+    const DWORD began = GetTickCount();
+    const bool ran = soak_run(&h, a.cycles, a.warm_up, a.seed, &report);
+    const DWORD took = GetTickCount() - began;
+    if (a.each)
+      for (size_t i = 0; i < report.after.size(); ++i)
+        std::printf("after cycle %u: %ld bytes, %ld blocks, %ld handles, %ld USER, %ld GDI\n",
+                    static_cast<unsigned>(i + 1), report.after[i].heap_bytes,
+                    report.after[i].heap_blocks, report.after[i].handles,
+                    report.after[i].user_objects, report.after[i].gdi_objects);
+    std::fputs(soak_format(report).c_str(), stdout);
+    std::printf("time: %.1f s, %.0f ms a cycle\n", took / 1000.0,
+                report.cycles ? static_cast<double>(took) / report.cycles : 0.0);
+    const std::string verdict = ran ? soak_verdict(report) : std::string();
+    if (!ran) {
+      std::printf("FAILED: %s\n", report.error.c_str());
+    } else if (!verdict.empty()) {
+      std::printf("FAILED: the process does not come back to its baseline:\n%s", verdict.c_str());
+    } else {
+      std::printf("steady: every figure back at the baseline after every release\n");
+      rc = 0;
+    }
+    hostsim_close(&h);
+  }
+  DeleteFileA(ini.c_str());
+  DeleteFileA(module.c_str());
+  RemoveDirectoryA(work.c_str());
+  return rc;
+}
+
 void usage(FILE *to) {
   std::fprintf(to,
                "usage:\n"
@@ -385,6 +539,8 @@ void usage(FILE *to) {
                "               [--hidden] [--first] [--legs N] [--mode N] [--seed N]\n"
                "               [--skill PERCENT] [--alternate] [--interactive] [--type-scores]\n"
                "               [--screenshot-pause]\n"
+               "  hostsim soak [--cycles N] [--warm-up N] [--seed N] [--module M] [--folder F]\n"
+               "               [--each]\n"
                "  hostsim --interactive [demo options]   (the same as demo --interactive)\n"
                "  hostsim --help | --version\n");
 }
@@ -422,6 +578,20 @@ int main(int argc, char **argv) {
       return 2;
     }
     return run_demo(o);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "soak") == 0) {
+    if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+      usage(stdout);
+      return 0;
+    }
+    soak_args a;
+    std::string error;
+    if (!soak_parse(argc, argv, &a, &error)) {
+      std::fprintf(stderr, "hostsim soak: %s\n", error.c_str());
+      if (error.compare(0, 14, "unknown option") == 0) usage(stderr);
+      return 2;
+    }
+    return run_soak(a);
   }
   if (argc >= 2 && std::strcmp(argv[1], "info") != 0)
     std::fprintf(stderr, "hostsim: unknown command \"%s\"\n", argv[1]);
