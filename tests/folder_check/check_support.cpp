@@ -1,5 +1,7 @@
 #include "check_support.h"
 
+#include "support/support.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,26 +10,6 @@
 
 namespace {
 std::vector<std::string> g_folders;
-
-void remove_tree(const std::string &folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE listing = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = folder + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        remove_tree(full);
-      } else {
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(full.c_str());
-      }
-    } while (FindNextFileA(listing, &entry));
-    FindClose(listing);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
 
 HANDLE inheritable_file(const std::string &path) {
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
@@ -40,14 +22,14 @@ std::string make_temp_folder(const std::string &leaf) {
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   std::string path = std::string(temp) + leaf + "_" + std::to_string(GetCurrentProcessId());
-  remove_tree(path);
+  support_remove_tree(path);
   EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
   g_folders.push_back(path);
   return path;
 }
 
 void remove_temp_folders() {
-  for (const std::string &f : g_folders) remove_tree(f);
+  for (const std::string &f : g_folders) support_remove_tree(f);
   g_folders.clear();
 }
 
@@ -124,13 +106,4 @@ std::vector<std::string> listed_csv_files(const std::string &folder) {
   return names;
 }
 
-std::string read_all(const std::string &path) {
-  std::string text;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
+std::string read_all(const std::string &path) { return read_file(path); }

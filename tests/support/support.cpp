@@ -26,6 +26,26 @@ void support_clear_folder(const std::string &folder) {
   FindClose(listing);
 }
 
+void support_remove_tree(const std::string &folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE listing = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string full = folder + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        support_remove_tree(full);
+      } else {
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(listing, &entry));
+    FindClose(listing);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
 std::string support_copy_file(const std::string &from, const std::string &dir) {
   CreateDirectoryA(dir.c_str(), nullptr);
   const char *base = from.c_str();

@@ -12,6 +12,8 @@
 std::string support_temp_folder(const char *tag);
 // Deletes the files (not the subfolders) of folder.
 void support_clear_folder(const std::string &folder);
+// Deletes folder with everything in it, read-only files and subfolders included.
+void support_remove_tree(const std::string &folder);
 // Copies the file at from into the folder dir (created if needed); returns the new path.
 std::string support_copy_file(const std::string &from, const std::string &dir);
 

@@ -22,31 +22,11 @@ struct temp_folder {
   std::string path;
 };
 
-void remove_tree(const std::string &folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE listing = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (listing != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = folder + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        remove_tree(full);
-      } else {
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(full.c_str());
-      }
-    } while (FindNextFileA(listing, &entry));
-    FindClose(listing);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
 std::string make_folder(const std::string &leaf) {
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   std::string path = std::string(temp) + leaf;
-  remove_tree(path);
+  support_remove_tree(path);
   EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
   return path;
 }
@@ -97,7 +77,7 @@ struct MatchFiles : ::testing::Test {
     clear_record_library(&ctx);
     mem_counters end = mem_get_counters();
     EXPECT_EQ(end.allocations - start.allocations, end.frees - start.frees) << "blocks leaked";
-    for (const std::string &f : folders) remove_tree(f);
+    for (const std::string &f : folders) support_remove_tree(f);
   }
   std::string folder(const std::string &leaf) {
     folders.push_back(make_folder(leaf));
@@ -328,7 +308,7 @@ TEST_F(MatchFiles, PathsThatWouldNotFitAreRefused) {
   std::string base = folder("x7r_records_long");
   if ((MAX_PATH - 7 - base.size()) % 2) {
     folders.pop_back();
-    remove_tree(base);
+    support_remove_tree(base);
     base = folder("x7r_records_long_");
   }
   write_file(base + "\\a.csv", match_text({1}));    // path of 259 bytes at the longest folder
