@@ -10,12 +10,6 @@
 
 namespace {
 std::vector<std::string> g_folders;
-
-HANDLE inheritable_file(const std::string &path) {
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
 }  // namespace
 
 std::string make_temp_folder(const std::string &leaf) {
@@ -54,42 +48,14 @@ std::string program_folder() {
 std::string fixture_folder() { return program_folder() + "\\check_fixtures"; }
 
 program_run run_check_program(const std::vector<std::string> &args) {
-  program_run run = {-1, "", ""};
   std::string command = "\"" + program_folder() + "\\x7r_ghost_check.exe\"";
   for (const std::string &a : args) command += " \"" + a + "\"";
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  const std::string tag = std::to_string(GetCurrentProcessId());
-  const std::string out_path = std::string(temp) + "x7r_check_out_" + tag + ".txt";
-  const std::string err_path = std::string(temp) + "x7r_check_err_" + tag + ".txt";
-  HANDLE out = inheritable_file(out_path), err = inheritable_file(err_path);
-  STARTUPINFOA si;
-  ZeroMemory(&si, sizeof si);
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = out;
-  si.hStdError = err;
-  PROCESS_INFORMATION pi;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    run.exit_code = static_cast<int>(code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  } else {
+  support_run run = support_run_program(command, "");
+  if (!run.started) {
     ADD_FAILURE() << "cannot start " << command;
+    return program_run{-1, "", ""};
   }
-  CloseHandle(out);
-  CloseHandle(err);
-  run.out = read_all(out_path);
-  run.err = read_all(err_path);
-  DeleteFileA(out_path.c_str());
-  DeleteFileA(err_path.c_str());
-  return run;
+  return program_run{static_cast<int>(run.code), run.out, run.err};
 }
 
 std::vector<std::string> listed_csv_files(const std::string &folder) {

@@ -216,72 +216,12 @@ struct run_result {
   std::string err;
 };
 
-std::string drain(HANDLE h) {
-  std::string out;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  return out;
-}
-
-struct drain_job {
-  HANDLE pipe;
-  std::string text;
-};
-
-DWORD WINAPI drain_thread(LPVOID p) {
-  drain_job *j = static_cast<drain_job *>(p);
-  j->text = drain(j->pipe);
-  return 0;
-}
-
 // Runs hostsim.exe with args and input on its standard input.
 run_result run_hostsim(const std::string &args, const std::string &input) {
-  run_result r = {99, "", ""};
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE in_r, in_w, out_r, out_w, err_r, err_w;
-  CreatePipe(&in_r, &in_w, &sa, 0);
-  CreatePipe(&out_r, &out_w, &sa, 0);
-  CreatePipe(&err_r, &err_w, &sa, 0);
-  SetHandleInformation(in_w, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si;
-  std::memset(&si, 0, sizeof si);
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in_r;
-  si.hStdOutput = out_w;
-  si.hStdError = err_w;
-  std::string command = "\"" + support_beside_exe("hostsim.exe") + "\" " + args;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  PROCESS_INFORMATION pi;
-  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                &si, &pi);
-  CloseHandle(in_r);
-  CloseHandle(out_w);
-  CloseHandle(err_w);
-  if (started) {
-    DWORD wrote = 0;
-    if (!input.empty()) WriteFile(in_w, input.data(), static_cast<DWORD>(input.size()), &wrote, nullptr);
-    CloseHandle(in_w);
-    drain_job err = {err_r, ""};
-    HANDLE t = CreateThread(nullptr, 0, drain_thread, &err, 0, nullptr);
-    r.out = drain(out_r);
-    WaitForSingleObject(t, 60000);
-    CloseHandle(t);
-    r.err = err.text;
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &r.code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  } else {
-    CloseHandle(in_w);
-  }
-  CloseHandle(out_r);
-  CloseHandle(err_r);
-  return r;
+  support_run run =
+      support_run_program("\"" + support_beside_exe("hostsim.exe") + "\" " + args, input);
+  if (!run.started) return run_result{99, "", ""};
+  return run_result{run.code, run.out, run.err};
 }
 
 // A folder with the module and copies of game fixtures, for hostsim.exe runs; returns the

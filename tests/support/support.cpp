@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 std::string support_temp_folder(const char *tag) {
   static unsigned counter = 0;
@@ -115,6 +116,75 @@ std::string match_text(const std::string &player1, const std::string &player2, i
                      std::to_string(start_score) + "," + std::to_string(start_score) + "\r\n";
   for (const std::string &r : rounds) text += r + "\r\n";
   return text + "D\r\n";
+}
+
+namespace {
+std::string drain(HANDLE h) {
+  std::string out;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  return out;
+}
+
+struct drain_job {
+  HANDLE pipe;
+  std::string text;
+};
+
+DWORD WINAPI drain_thread(LPVOID p) {
+  drain_job *j = static_cast<drain_job *>(p);
+  j->text = drain(j->pipe);
+  return 0;
+}
+}  // namespace
+
+support_run support_run_program(const std::string &command_line, const std::string &input) {
+  support_run r = {false, 0, "", ""};
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE in_r, in_w, out_r, out_w, err_r, err_w;
+  CreatePipe(&in_r, &in_w, &sa, 0);
+  CreatePipe(&out_r, &out_w, &sa, 0);
+  CreatePipe(&err_r, &err_w, &sa, 0);
+  SetHandleInformation(in_w, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si;
+  std::memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in_r;
+  si.hStdOutput = out_w;
+  si.hStdError = err_w;
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back('\0');
+  PROCESS_INFORMATION pi;
+  r.started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &si, &pi) != FALSE;
+  CloseHandle(in_r);
+  CloseHandle(out_w);
+  CloseHandle(err_w);
+  if (r.started) {
+    DWORD wrote = 0;
+    if (!input.empty()) WriteFile(in_w, input.data(), static_cast<DWORD>(input.size()), &wrote, nullptr);
+    CloseHandle(in_w);
+    // Standard error drains on a thread of its own, so neither pipe can fill and stall the run.
+    drain_job err = {err_r, ""};
+    HANDLE t = CreateThread(nullptr, 0, drain_thread, &err, 0, nullptr);
+    r.out = drain(out_r);
+    WaitForSingleObject(t, 60000);
+    CloseHandle(t);
+    r.err = err.text;
+    WaitForSingleObject(pi.hProcess, 60000);
+    GetExitCodeProcess(pi.hProcess, &r.code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  } else {
+    CloseHandle(in_w);
+  }
+  CloseHandle(out_r);
+  CloseHandle(err_r);
+  return r;
 }
 
 int count_messages(const hostsim &h, int window, unsigned message) {

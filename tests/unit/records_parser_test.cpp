@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/match_parser.h"
+#include "unit/worked_example.h"
 
 namespace {
 struct parsed {
@@ -52,23 +53,6 @@ void expect_same(const match_record &want, const match_record &got) {
   // The bytes after the name's NUL are zero as well: a record is plain data compared whole.
   EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want));
 }
-
-const char kWorkedExample[] =
-    "Club Night,Tom Reed,,Ann Hale\r\n"
-    "any further header text\r\n"
-    "\r\n"
-    ",301,*301\r\n"
-    "1,60,241,45,256\r\n"
-    "2,100,141,26,230\r\n"
-    "3,(141),0,-,230\r\n"
-    "D\r\n"
-    "1,81,220,100,201\r\n"
-    "2,,220,-201,0\r\n"
-    "D\r\n"
-    ",501,501\r\n"
-    "1,26,475,41,460\r\n"
-    "D\r\n"
-    "1,60,441,100,401\r\n";
 
 TEST(MatchParser, WorkedExampleGivesItsTwoRecordsInOrder) {
   parsed p = parse(kWorkedExample);

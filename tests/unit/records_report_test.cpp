@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/match_parser.h"
+#include "unit/worked_example.h"
 
 namespace {
 template <size_t N> std::string bytes(const char (&literal)[N]) { return std::string(literal, N - 1); }
@@ -54,23 +55,6 @@ struct report_case {
   std::string text;
   std::vector<field> fields;
 };
-
-const char kWorkedExample[] =
-    "Club Night,Tom Reed,,Ann Hale\r\n"
-    "any further header text\r\n"
-    "\r\n"
-    ",301,*301\r\n"
-    "1,60,241,45,256\r\n"
-    "2,100,141,26,230\r\n"
-    "3,(141),0,-,230\r\n"
-    "D\r\n"
-    "1,81,220,100,201\r\n"
-    "2,,220,-201,0\r\n"
-    "D\r\n"
-    ",501,501\r\n"
-    "1,26,475,41,460\r\n"
-    "D\r\n"
-    "1,60,441,100,401\r\n";
 
 TEST(MatchReport, WhatTheReaderSaw) {
   const report_case cases[] = {

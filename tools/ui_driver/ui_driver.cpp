@@ -157,20 +157,12 @@ std::string selection_path(HWND tree) {
 bool tree_shows(HWND tree, const char *name) {
   HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
   if (!item) return false;
-  char text[MAX_PATH];
-  text[0] = '\0';
-  TVITEMA tv;
-  std::memset(&tv, 0, sizeof tv);
-  tv.mask = TVIF_TEXT;
-  tv.hItem = item;
-  tv.pszText = text;
-  tv.cchTextMax = sizeof text;
-  send(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  const std::string text = item_text(tree, item);
   size_t n = std::strlen(name);
   while (n > 0 && (name[n - 1] == '\\' || name[n - 1] == '/')) --n;
-  return std::strlen(text) == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text,
-                                                   static_cast<int>(n), name,
-                                                   static_cast<int>(n)) == CSTR_EQUAL;
+  return text.size() == n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text.c_str(),
+                                             static_cast<int>(n), name,
+                                             static_cast<int>(n)) == CSTR_EQUAL;
 }
 
 // Presses button id of window until window is gone: a click that arrives while the window is
