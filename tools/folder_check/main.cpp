@@ -6,6 +6,8 @@
 #include <string>
 
 #include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/repair_folder.h"
+#include "tools/folder_check/repair_report.h"
 #include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
 #include "tools/report/report_html.h"
@@ -14,6 +16,7 @@
 namespace {
 const char kUsage[] =
     "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n"
+    "       x7r_ghost_check FOLDER --repair OUT [--force]\n"
     "Tells, for each .csv match file of FOLDER, how many won legs the x7r_ghost plug-in takes\n"
     "from it and, for a file that gives none, why; then every player and start score with the\n"
     "number of legs and their 3-dart average.\n"
@@ -23,11 +26,21 @@ const char kUsage[] =
     "  --html FILE write a report of the folder's players and legs to FILE, one HTML page\n"
     "              (UTF-8) to open in a web browser\n"
     "  --json FILE write the same figures to FILE as JSON (UTF-8)\n"
+    "  --repair OUT  for every match file that gives no legs, or whose names the host would\n"
+    "              show garbled, for a reason that can be undone (line ends, UTF-16 or UTF-8,\n"
+    "              \";\", tabs or \", \" between fields, fields in quotes, spaces before D or\n"
+    "              on the empty line, a lower-case d), write a repaired copy into the folder\n"
+    "              OUT (made if missing; not FOLDER nor inside it). The match files are never\n"
+    "              written; copy the repaired files into FOLDER yourself.\n"
+    "  --force     with --repair: replace files already in OUT\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 won legs were found, 1 none were found, 2 a usage error or a folder that\n"
-    "can't be checked.\n";
+    "can't be checked.\n"
+    "With --repair: 0 every match file gives legs, itself or in its repaired copy, 1 some\n"
+    "file still gives none, 2 a usage error, a folder that can't be checked, or a repair\n"
+    "folder that can't be used or written.\n";
 
 int usage_error(const std::string &message) {
   write_text(2, "x7r_ghost_check: " + message + "\n" + kUsage);
@@ -47,6 +60,8 @@ int main(int argc, char **argv) {
   const char *html = nullptr;
   const char *json = nullptr;
   const char *folder = nullptr;
+  const char *repair_out = nullptr;
+  bool force = false;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
@@ -69,6 +84,16 @@ int main(int argc, char **argv) {
         (arg[2] == 'h' ? html : json) = argv[++i];
         continue;
       }
+      if (std::strcmp(arg, "--repair") == 0) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+          return usage_error("--repair needs the folder to write the repaired copies into");
+        repair_out = argv[++i];
+        continue;
+      }
+      if (std::strcmp(arg, "--force") == 0) {
+        force = true;
+        continue;
+      }
       if (std::strcmp(arg, "--") == 0) {
         options_done = true;
         continue;
@@ -79,6 +104,8 @@ int main(int argc, char **argv) {
     folder = arg;
   }
   if (!folder) return usage_error("no folder given");
+  if (force && !repair_out) return usage_error("--force goes with --repair only");
+  if (repair_out && list) return usage_error("--list and --repair can't be given together");
 
   folder_report report;
   build_folder_report(full_path(folder).c_str(), &report);
@@ -86,6 +113,17 @@ int main(int argc, char **argv) {
   if (code == 2) {
     write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
     return code;
+  }
+  if (repair_out) {
+    repair_run run;
+    repair_folder(report, repair_out, force, repair_system_code_page(), &run);
+    if (run.state != REPAIR_RUN_DONE) {
+      write_text(2, "x7r_ghost_check: " +
+                        utf8_as_ansi(repair_run_problem(run, text_language_english)) + "\n");
+      return 2;
+    }
+    write_text(1, utf8_as_ansi(format_repair_run(run, text_language_english)));
+    return repair_exit_code(run);
   }
   write_text(1, list ? format_folder_list(report) : format_folder_report(report));
   if (html || json) {
