@@ -115,8 +115,11 @@ int main(int argc, char **argv) {
     return code;
   }
   if (repair_out) {
+    // "C:\out\" reaches the program as C:\out" (cmd takes \" for a quote): the backslash it was.
+    std::string out = repair_out;
+    if (!out.empty() && out.back() == '"') out.back() = '\\';
     repair_run run;
-    repair_folder(report, repair_out, force, repair_system_code_page(), &run);
+    repair_folder(report, out.c_str(), force, repair_system_code_page(), &run);
     if (run.state != REPAIR_RUN_DONE) {
       write_text(2, "x7r_ghost_check: " +
                         utf8_as_ansi(repair_run_problem(run, text_language_english)) + "\n");

@@ -152,6 +152,8 @@ uint32_t make_out(repair_run *run) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   if (!g_calls.create_directory(run->out.c_str(), nullptr)) {
     const uint32_t error = GetLastError();
+    // There after all (its attributes could not be had): the copies' own creation tells.
+    if (error == ERROR_ALREADY_EXISTS) return 0;
     return error ? error : ERROR_GEN_FAILURE;
   }
   run->made_out = true;
@@ -211,6 +213,7 @@ void repair_folder(const folder_report &report, const char *out, bool force,
     return;
   }
 
+  bool out_ready = false;
   for (const folder_file &f : report.files) {
     repair_file file;
     file.name = f.name;
@@ -255,11 +258,14 @@ void repair_folder(const folder_report &report, const char *out, bool force,
           file.error = ERROR_FILENAME_EXCED_RANGE;
           break;
         }
-        file.error = make_out(run);
-        if (file.error) {
-          run->state = REPAIR_RUN_OUT_NOT_MADE;
-          run->error = file.error;
-          return;
+        if (!out_ready) {
+          file.error = make_out(run);
+          if (file.error) {
+            run->state = REPAIR_RUN_OUT_NOT_MADE;
+            run->error = file.error;
+            return;
+          }
+          out_ready = true;
         }
         if (!force && g_calls.file_attributes(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
           file.state = REPAIR_FILE_EXISTS;

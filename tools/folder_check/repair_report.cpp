@@ -78,6 +78,8 @@ std::string repair_outcome_text(const repair_file &file, const repair_run &run,
       return format(repair_text(RT_WRITE_FAILED, language), copy_path(run, file).c_str(),
                     static_cast<unsigned long>(file.error));
     case REPAIR_FILE_UNREADABLE:
+      if (file.error)
+        return format(repair_text(RT_READ_FAILED, language), static_cast<unsigned long>(file.error));
       return format(repair_text(RT_UNREADABLE, language), shown(file.reason).c_str());
   }
   switch (m.outcome) {
@@ -101,6 +103,8 @@ std::string repair_run_problem(const repair_run &run, text_language language) {
     case REPAIR_RUN_OUT_IS_FILE: return format(repair_text(RT_OUT_IS_FILE, language), out);
     case REPAIR_RUN_OUT_NOT_MADE:
       if (run.error == ERROR_ACCESS_DENIED) return format(repair_text(RT_OUT_DENIED, language), out);
+      if (run.error == ERROR_PATH_NOT_FOUND)
+        return format(repair_text(RT_OUT_NO_PARENT, language), out);
       return format(repair_text(RT_OUT_NOT_MADE, language), out,
                     static_cast<unsigned long>(run.error));
     case REPAIR_RUN_OUT_TOO_LONG: return format(repair_text(RT_OUT_TOO_LONG, language), out);

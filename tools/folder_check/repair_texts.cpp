@@ -45,6 +45,8 @@ constexpr text_row kTexts[] = {
      "修正しましたが、修正後もレッグが取れないため、コピーは書き出していません"},
     {RT_NOTHING, "nothing here can be mended: %s", "修正できるところはありません: %s"},
     {RT_UNREADABLE, "not read: %s", "読み取れません: %s"},
+    {RT_READ_FAILED, "not mended: the file could not be read for the repair (system error %lu)",
+     "修正していません: 修正のためにファイルを読み取れませんでした (システム エラー %lu)"},
     {RT_EXISTS, "not written: %s already exists; give --force to replace it",
      "書き出していません: %s がすでにあります。置き換えるには --force を付けてください"},
     {RT_WRITE_FAILED, "the copy could not be written to %s (system error %lu); nothing of it is left",
@@ -109,6 +111,9 @@ constexpr text_row kTexts[] = {
      "the repair folder %s could not be made: access is denied; give a folder you can write in",
      "修正先のフォルダー %s を作れませんでした: アクセスが拒否されました。書き込みのできるフォルダーを"
      "指定してください"},
+    {RT_OUT_NO_PARENT,
+     "the repair folder %s could not be made: the folder above it does not exist",
+     "修正先のフォルダー %s を作れませんでした: その上のフォルダーがありません"},
     {RT_OUT_TOO_LONG, "the repair folder's path %s is too long to hold a file name after it",
      "修正先のフォルダーのパス %s が長すぎて、後ろにファイル名を付けられません"},
     {RT_PAGE_HEADING, "Repaired copies", "修正したコピー"},

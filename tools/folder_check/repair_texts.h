@@ -28,6 +28,7 @@ enum repair_text_id {
   RT_STILL_NO_LEGS,
   RT_NOTHING,            // %s: the check's reason
   RT_UNREADABLE,         // %s: the check's reason
+  RT_READ_FAILED,        // %lu: system error
   RT_EXISTS,             // %s: the path
   RT_WRITE_FAILED,       // %s: the path, %lu: system error
   RT_UNMAPPABLE,         // %d line, %04lX code point, %u code page
@@ -49,6 +50,7 @@ enum repair_text_id {
   RT_OUT_IS_FILE,        // %s
   RT_OUT_NOT_MADE,       // %s, %lu
   RT_OUT_DENIED,         // %s
+  RT_OUT_NO_PARENT,      // %s
   RT_OUT_TOO_LONG,       // %s
   // The page and the double-clicked flow.
   RT_PAGE_HEADING,
