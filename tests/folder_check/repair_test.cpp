@@ -367,22 +367,30 @@ struct fault_state {
   long nth;
   long calls[FP_COUNT];
   long failed;
+  std::map<HANDLE, std::string> opened;  // what each handle of the reads was opened on
+  std::string failed_target;             // the path the failed call was about
 };
 fault_state g_fault;
 
-bool fails(int point) {
+bool fails(int point, const std::string &target) {
   const long n = ++g_fault.calls[point];
   if (point != g_fault.point || n != g_fault.nth) return false;
   ++g_fault.failed;
+  g_fault.failed_target = target;
   return true;
 }
 
+std::string opened_on(HANDLE h) {
+  auto it = g_fault.opened.find(h);
+  return it == g_fault.opened.end() ? std::string() : it->second;
+}
+
 HANDLE WINAPI f_create(LPCSTR p, DWORD a, DWORD s, LPSECURITY_ATTRIBUTES sa, DWORD d, DWORD fl, HANDLE t) {
-  if (fails(FP_CREATE)) { SetLastError(ERROR_ACCESS_DENIED); return INVALID_HANDLE_VALUE; }
+  if (fails(FP_CREATE, p)) { SetLastError(ERROR_ACCESS_DENIED); return INVALID_HANDLE_VALUE; }
   return g_fault.writes.create_file(p, a, s, sa, d, fl, t);
 }
 BOOL WINAPI f_write(HANDLE h, LPCVOID b, DWORD n, LPDWORD w, LPOVERLAPPED o) {
-  if (fails(FP_WRITE)) {
+  if (fails(FP_WRITE, "")) {
     // A full disk: half of it written, then the failure.
     DWORD half = 0;
     g_fault.writes.write_file(h, b, n / 2, &half, o);
@@ -394,33 +402,35 @@ BOOL WINAPI f_write(HANDLE h, LPCVOID b, DWORD n, LPDWORD w, LPOVERLAPPED o) {
 }
 BOOL WINAPI f_close(HANDLE h) {
   const BOOL ok = g_fault.writes.close_handle(h);
-  if (fails(FP_CLOSE)) { SetLastError(ERROR_DISK_FULL); return FALSE; }
+  if (fails(FP_CLOSE, "")) { SetLastError(ERROR_DISK_FULL); return FALSE; }
   return ok;
 }
 BOOL WINAPI f_delete(LPCSTR p) {
-  if (fails(FP_DELETE)) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
+  if (fails(FP_DELETE, p)) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
   return g_fault.writes.delete_file(p);
 }
 BOOL WINAPI f_mkdir(LPCSTR p, LPSECURITY_ATTRIBUTES sa) {
-  if (fails(FP_MKDIR)) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
+  if (fails(FP_MKDIR, p)) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
   return g_fault.writes.create_directory(p, sa);
 }
 DWORD WINAPI f_attributes(LPCSTR p) {
-  if (fails(FP_ATTRIBUTES)) { SetLastError(ERROR_ACCESS_DENIED); return INVALID_FILE_ATTRIBUTES; }
+  if (fails(FP_ATTRIBUTES, p)) { SetLastError(ERROR_ACCESS_DENIED); return INVALID_FILE_ATTRIBUTES; }
   return g_fault.writes.file_attributes(p);
 }
 HANDLE WINAPI f_open_read(LPCSTR p, DWORD a, DWORD s, LPSECURITY_ATTRIBUTES sa, DWORD d, DWORD fl, HANDLE t) {
   // The originals are opened for reading only, whatever fails.
   EXPECT_EQ(static_cast<DWORD>(GENERIC_READ), a) << p;
-  if (fails(FP_OPEN_READ)) { SetLastError(ERROR_SHARING_VIOLATION); return INVALID_HANDLE_VALUE; }
-  return g_fault.reads.create_file(p, a, s, sa, d, fl, t);
+  if (fails(FP_OPEN_READ, p)) { SetLastError(ERROR_SHARING_VIOLATION); return INVALID_HANDLE_VALUE; }
+  HANDLE h = g_fault.reads.create_file(p, a, s, sa, d, fl, t);
+  if (h != INVALID_HANDLE_VALUE) g_fault.opened[h] = p;
+  return h;
 }
 DWORD WINAPI f_size(HANDLE h, LPDWORD high) {
-  if (fails(FP_SIZE)) { SetLastError(ERROR_INVALID_HANDLE); return INVALID_FILE_SIZE; }
+  if (fails(FP_SIZE, opened_on(h))) { SetLastError(ERROR_INVALID_HANDLE); return INVALID_FILE_SIZE; }
   return g_fault.reads.file_size(h, high);
 }
 BOOL WINAPI f_read(HANDLE h, LPVOID b, DWORD n, LPDWORD got, LPOVERLAPPED o) {
-  if (fails(FP_READ)) { *got = 0; SetLastError(ERROR_READ_FAULT); return FALSE; }
+  if (fails(FP_READ, opened_on(h))) { *got = 0; SetLastError(ERROR_READ_FAULT); return FALSE; }
   return g_fault.reads.read_file(h, b, n, got, o);
 }
 
@@ -433,6 +443,8 @@ void install_faults(int point, long nth) {
   g_fault.nth = nth;
   std::memset(g_fault.calls, 0, sizeof g_fault.calls);
   g_fault.failed = 0;
+  g_fault.opened.clear();
+  g_fault.failed_target.clear();
   const repair_file_calls writes = {f_create, f_write, f_close, f_delete, f_mkdir, f_attributes};
   match_file_calls reads = match_get_file_calls();
   reads.create_file = f_open_read;
@@ -480,6 +492,7 @@ TEST_F(Repair, EveryFailedCallLeavesOnlyKeptCopiesThatGiveLegs) {
       repair_run run;
       repair_folder(report, out.c_str(), false, repair_system_code_page(), &run);
       const long failed = g_fault.failed;
+      const std::string failed_target = g_fault.failed_target;
       remove_faults();
       ++runs;
       EXPECT_EQ(1, failed);
@@ -500,6 +513,13 @@ TEST_F(Repair, EveryFailedCallLeavesOnlyKeptCopiesThatGiveLegs) {
         EXPECT_GT(repair_count_legs(f.mend.text.data(), f.mend.text.size()), 0);
       }
       EXPECT_EQ(static_cast<size_t>(kept), entries_of(out).size());
+      // A copy whose reading back failed is not kept, though its text was good.
+      const std::string copies = out + "\\";
+      if (failed_target.compare(0, copies.size(), copies) == 0 && point >= FP_OPEN_READ) {
+        const repair_file *f = find(run, failed_target.substr(copies.size()));
+        ASSERT_NE(nullptr, f) << failed_target;
+        EXPECT_EQ(REPAIR_FILE_NOT_KEPT, f->state);
+      }
       EXPECT_LE(kept, repair_kept(clean));
       if (run.state == REPAIR_RUN_DONE && kept < repair_kept(clean))
         EXPECT_NE(0, repair_exit_code(run));
@@ -652,6 +672,29 @@ TEST_F(Repair, PromisesHoldOverTheFuzzCorporaAndGeneratedFiles) {
     for (size_t k = 0; k < want.size(); ++k)
       EXPECT_EQ(0, std::memcmp(&want[k], &got[k], sizeof want[k])) << "leg " << k;
     if (r.outcome == REPAIR_MENDED) ++mended;
+    // A file that gives legs, with what the mend would change standing beside them (a leg
+    // written with the damage after the clean ones, quoted names the reader takes as they
+    // are): it stays as it is, and keeps every leg.
+    if (d.encoding == 0) {
+      std::vector<std::vector<std::string>> tail(lines.begin() + 2, lines.end());
+      tail.insert(tail.begin(), {"x"});  // write_match's line 1 is the header's empty line
+      tail.insert(tail.begin(), {"x"});
+      damage tail_damage = d;
+      tail_damage.blank_spaces = false;
+      std::string damaged_tail = write_match(tail, tail_damage);
+      damaged_tail = damaged_tail.substr(damaged_tail.find_first_of("\r\n") + 1);
+      const std::string partial = clean + damaged_tail;
+      std::vector<std::vector<std::string>> quoted_names = lines;
+      quoted_names[0][1] = "\"" + quoted_names[0][1] + "\"";
+      quoted_names[0][3] = "\"" + quoted_names[0][3] + "\"";
+      for (const std::string &given : {partial, write_match(quoted_names, damage{})}) {
+        ASSERT_FALSE(legs_of(given).empty());
+        EXPECT_EQ(nullptr, repair_properties::broken_promise(given, code_page));
+        repair_result left;
+        repair_match_text(given.data(), given.size(), code_page, &left);
+        EXPECT_EQ(REPAIR_NOT_NEEDED, left.outcome);
+      }
+    }
     // Any byte changed, dropped or doubled: the promises still hold.
     for (int m = 0; m < 3; ++m) {
       std::string mutated = damaged;
