@@ -293,9 +293,9 @@ TEST_F(Repair, TheTextSaysWhatWasMendedAndTheNextStep) {
       "  won legs: 0 before, 3 after (read back from the copy)\n"
       "  repaired copy: " + out + "\\lf_only.csv\n",
       "\nexport_semicolon_quoted.csv\n"
-      "  \";\" between the fields made plain commas (15 lines, from line 1); double quotes "
-      "around the fields removed (17 lines, from line 1); spaces or tabs on the empty line "
-      "after the header removed (line 2)\n"
+      "  \";\" between the fields made plain commas (15 lines, from line 1)\n"
+      "  double quotes around the fields removed (17 lines, from line 1)\n"
+      "  spaces or tabs on the empty line after the header removed (line 2)\n"
       "  won legs: 0 before, 3 after (read back from the copy)\n",
       "\nquoted_comma.csv\n"
       "  not mended: line 1 has a field in double quotes with a comma or a double quote "

@@ -51,14 +51,21 @@ std::string copy_path(const repair_run &run, const repair_file &file) {
 std::string utf8_as_ansi(const std::string &utf8) { return convert(utf8, CP_UTF8, CP_ACP); }
 std::string ansi_as_utf8(const std::string &ansi) { return convert(ansi, CP_ACP, CP_UTF8); }
 
+std::vector<std::string> repair_change_lines(const repair_file &file, unsigned code_page,
+                                             text_language language) {
+  std::vector<std::string> out;
+  for (const repair_change &c : file.mend.changes)
+    if (c.mend >= 0 && c.mend < REPAIR_MEND_COUNT)
+      out.push_back(format(repair_text(RT_MEND_UTF16LE + c.mend, language), code_page) +
+                    where(c, language));
+  return out;
+}
+
 std::string repair_changes_text(const repair_file &file, unsigned code_page,
                                 text_language language) {
   std::string out;
-  for (const repair_change &c : file.mend.changes) {
-    if (c.mend < 0 || c.mend >= REPAIR_MEND_COUNT) continue;
-    if (!out.empty()) out += "; ";
-    out += format(repair_text(RT_MEND_UTF16LE + c.mend, language), code_page) + where(c, language);
-  }
+  for (const std::string &line : repair_change_lines(file, code_page, language))
+    out += (out.empty() ? "" : "; ") + line;
   return out;
 }
 
@@ -120,8 +127,8 @@ std::string format_repair_run(const repair_run &run, text_language language) {
   int not_mended = 0;
   for (const repair_file &f : run.files) {
     out += shown(f.name) + "\n";
-    const std::string changes = repair_changes_text(f, run.code_page, language);
-    if (!changes.empty()) out += "  " + changes + "\n";
+    for (const std::string &change : repair_change_lines(f, run.code_page, language))
+      out += "  " + change + "\n";
     const std::string outcome = repair_outcome_text(f, run, language);
     if (!outcome.empty()) out += "  " + outcome + "\n";
     if (f.state == REPAIR_FILE_KEPT || f.state == REPAIR_FILE_NOT_KEPT)

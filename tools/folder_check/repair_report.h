@@ -3,11 +3,15 @@
 // next step. write_text takes ANSI: utf8_as_ansi converts.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tools/folder_check/repair_folder.h"
 #include "tools/report/text_language.h"
 
-// What was mended in one file, one change after the other, "; " between them.
+// What was mended in one file: one text per change, in the order they were made; and all of
+// them in one text, "; " between them.
+std::vector<std::string> repair_change_lines(const repair_file &file, unsigned code_page,
+                                             text_language language);
 std::string repair_changes_text(const repair_file &file, unsigned code_page,
                                 text_language language);
 
