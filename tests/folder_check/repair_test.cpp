@@ -259,6 +259,18 @@ TEST_F(Repair, TheRepairFolderIsNeverTheMatchFolderNorInsideIt) {
   support_remove_tree(sibling);
 }
 
+// The double-clicked run repairs into a folder beside its report that is new every time.
+TEST_F(Repair, TheFolderBesideTheReportIsANewOne) {
+  const std::string temp = make_temp_folder("repair_beside");
+  const std::string page = temp + "\\x7r_ghost_report.html";
+  write_bytes(page, "<html></html>");
+  EXPECT_EQ(temp + "\\x7r_ghost_repaired", repair_folder_beside(page));
+  ASSERT_TRUE(CreateDirectoryA((temp + "\\x7r_ghost_repaired").c_str(), nullptr));
+  EXPECT_EQ(temp + "\\x7r_ghost_repaired (2)", repair_folder_beside(page));
+  write_bytes(temp + "\\x7r_ghost_repaired (2)", "a file of that name");
+  EXPECT_EQ(temp + "\\x7r_ghost_repaired (3)", repair_folder_beside(page));
+}
+
 // A file already in the repair folder stays as it is unless --force is given.
 TEST_F(Repair, AFileInTheRepairFolderIsReplacedOnlyWithForce) {
   const std::string out = make_temp_folder("repair_existing");

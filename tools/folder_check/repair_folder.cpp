@@ -314,6 +314,18 @@ int repair_kept(const repair_run &run) {
   return kept;
 }
 
+std::string repair_folder_beside(const std::string &path) {
+  const std::string full = full_path(path.c_str());
+  const size_t slash = full.find_last_of('\\');
+  const std::string folder = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
+  const std::string base = folder + "\\x7r_ghost_repaired";
+  std::string candidate = base;
+  for (int n = 2; g_calls.file_attributes(candidate.c_str()) != INVALID_FILE_ATTRIBUTES && n < 10000;
+       ++n)
+    candidate = base + " (" + std::to_string(n) + ")";
+  return candidate;
+}
+
 int repair_candidates(const folder_report &report, const repair_code_page &code_page) {
   int candidates = 0;
   for (const folder_file &f : report.files) {

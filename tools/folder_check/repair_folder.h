@@ -89,6 +89,10 @@ int repair_exit_code(const repair_run &run);
 
 // Files whose copies were kept.
 int repair_kept(const repair_run &run);
+// A folder that does not exist yet, beside the file at path (the report page of the
+// double-clicked run): "x7r_ghost_repaired", else "x7r_ghost_repaired (2)", "(3)", ...
+std::string repair_folder_beside(const std::string &path);
+
 // Files that a repair would mend, from the report alone (for offering the repair): files that
 // give no legs, read to their end, or whose names are UTF-8.
 int repair_candidates(const folder_report &report, const repair_code_page &code_page);
