@@ -158,3 +158,17 @@ std::string format_repair_run(const repair_run &run, text_language language) {
     out += repair_text(RT_NOTHING_WRITTEN, language);
   return out + "\n";
 }
+
+void repair_page_section(const repair_run &run, text_language language, report_repairs *section) {
+  section->heading = repair_text(RT_PAGE_HEADING, language);
+  section->intro = format(repair_text(RT_PAGE_INTRO, language), shown(run.out).c_str());
+  section->file_head = repair_text(RT_PAGE_FILE, language);
+  section->changes_head = repair_text(RT_PAGE_CHANGES, language);
+  section->legs_head = repair_text(RT_PAGE_LEGS, language);
+  section->rows.clear();
+  for (const repair_file &f : run.files)
+    if (f.state == REPAIR_FILE_KEPT)
+      section->rows.push_back(report_repair_row{shown(f.name),
+                                                repair_change_lines(f, run.code_page, language),
+                                                f.mend.legs_before, f.legs_read_back});
+}

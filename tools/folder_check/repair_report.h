@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/folder_check/repair_folder.h"
+#include "tools/report/report_repairs.h"
 #include "tools/report/text_language.h"
 
 // What was mended in one file: one text per change, in the order they were made; and all of
@@ -24,6 +25,9 @@ std::string format_repair_run(const repair_run &run, text_language language);
 
 // The message of a run that could not start (states other than REPAIR_RUN_DONE), "" otherwise.
 std::string repair_run_problem(const repair_run &run, text_language language);
+
+// The report page's section of the run: a row for every kept copy, with what was changed.
+void repair_page_section(const repair_run &run, text_language language, report_repairs *section);
 
 // Text in the system's ANSI code page from UTF-8 (a character the code page has not shows
 // as "?"), and the other way.
