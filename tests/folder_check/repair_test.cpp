@@ -158,9 +158,11 @@ TEST_F(Repair, EachKindOfMendGivesTheLegsOfItsTable) {
       {"utf16be.csv", KEPT, REPAIR_MENDED, {REPAIR_MEND_UTF16BE}, 0, 3, good, 0, 0},
       accented_names,
       accented_lf,
-      // No code page has the dart (U+1F3AF); a quoted name with a comma inside stays.
+      // No code page has the dart (U+1F3AF); a quoted name with a comma inside stays, and so
+      // does a name with a comma in a file separated by ";".
       {"utf16_dart.csv", REFUSED, REPAIR_UNMAPPABLE, {}, 0, 0, "", 1, 0x1F3AF},
       {"quoted_comma.csv", REFUSED, REPAIR_QUOTED_FIELD, {}, 0, 0, "", 1, 0},
+      {"semicolon_comma_name.csv", REFUSED, REPAIR_COMMA_IN_FIELD, {}, 0, 0, "", 1, 0},
   };
   const std::string out = out_folder("repair_out");
   const repair_run run = run_repair(folder, out, false);
@@ -190,7 +192,7 @@ TEST_F(Repair, EachKindOfMendGivesTheLegsOfItsTable) {
   }
   EXPECT_EQ(static_cast<int>(kept.size()), repair_kept(run));
   EXPECT_EQ(kept.size(), entries_of(out).size());
-  EXPECT_EQ(1, repair_exit_code(run));  // two files still give none
+  EXPECT_EQ(1, repair_exit_code(run));  // three files still give none
 }
 
 // The mend in the Japanese code page: a UTF-8 file's names come out as the code page's bytes,
@@ -324,7 +326,7 @@ TEST_F(Repair, TheTextSaysWhatWasMendedAndTheNextStep) {
   EXPECT_TRUE(kept == 17 || kept == 15) << kept;
   const std::string tail =
       "\n\nRepaired copies written: " + std::to_string(kept) + ", in " + out + "\n"
-      "Files that give no legs and were not mended: " + std::to_string(kept == 17 ? 2 : 3) + "\n"
+      "Files that give no legs and were not mended: " + std::to_string(kept == 17 ? 3 : 4) + "\n"
       "Files that already give legs with readable names (not copied): 1\n\n"
       "Next step: copy the repaired files from " + out + " into the match folder " + folder +
       ", replacing the files of the same names there (keep the originals somewhere else if you "

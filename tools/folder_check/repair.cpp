@@ -4,8 +4,9 @@
 //      converted to the code page, character by character;
 //   2. the lines are split at CR LF, CR alone and LF alone;
 //   3. the fields of every line are split at the file's separator (";" or tab when no comma
-//      stands outside quotes anywhere, else the comma) with the spaces after it when the
-//      fields are separated by ", ", and joined again with plain commas, without their quotes;
+//      stands outside quotes on the round lines, else the comma) with the spaces after it when
+//      the round lines' fields are separated by ", ", and joined again with plain commas,
+//      without their quotes;
 //   4. the empty line after the header: spaces and tabs alone on it are removed;
 //   5. in the body, spaces and tabs before a leg end and a lower-case d leg end;
 //   6. every line end made CR LF when any line ended otherwise.
@@ -252,6 +253,14 @@ bool comma_then_blank(const std::vector<line_text> &lines) {
   return false;
 }
 
+// A line a round would stand on: a digit first, after blanks and an opening quote.
+bool round_like(const std::string &s) {
+  size_t at = 0;
+  while (at < s.size() && is_blank(s[at])) ++at;
+  if (at < s.size() && s[at] == '"') ++at;
+  return at < s.size() && s[at] >= '0' && s[at] <= '9';
+}
+
 struct change_counter {
   int first_line[REPAIR_MEND_COUNT];
   int lines[REPAIR_MEND_COUNT];
@@ -337,14 +346,20 @@ void mend_lines(mend_state *s) {
   change_counter n;
   std::memset(&n, 0, sizeof n);
 
+  // The separator is the one the round lines use (all lines when there are none): a comma in
+  // a name of the header then is a comma inside a field, not a separator.
+  std::vector<line_text> rounds;
+  for (const line_text &l : lines)
+    if (round_like(l.text)) rounds.push_back(l);
+  const std::vector<line_text> &judged = rounds.empty() ? lines : rounds;
   field_rules rules = {',', false};
-  if (!outside_quotes(lines, ',')) {
-    if (outside_quotes(lines, ';'))
+  if (!outside_quotes(judged, ',')) {
+    if (outside_quotes(judged, ';'))
       rules.separator = ';';
-    else if (outside_quotes(lines, '\t'))
+    else if (outside_quotes(judged, '\t'))
       rules.separator = '\t';
   }
-  rules.skip_blanks = rules.separator != ',' || comma_then_blank(lines);
+  rules.skip_blanks = rules.separator != ',' || comma_then_blank(judged);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string mended;
     const int refusal = mend_fields(lines[i].text, rules, static_cast<int>(i) + 1, &n, &mended);
