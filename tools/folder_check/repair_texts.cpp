@@ -125,9 +125,14 @@ constexpr text_row kTexts[] = {
     {RT_PAGE_FILE, "File", "ファイル"},
     {RT_PAGE_CHANGES, "What was changed", "変更した内容"},
     {RT_PAGE_LEGS, "Won legs before / after", "取れるレッグ (修正前 / 修正後)"},
+    {RT_OFFER_ONE,
+     "%d match file can be mended. Write a repaired copy into %s? Type Y and press Enter for "
+     "yes, or just Enter for no: ",
+     "修正できる試合ファイルが %d 個あります。修正したコピーを %s に書き出しますか? 書き出すには Y を"
+     "入力して Enter キーを、書き出さないときは Enter キーだけを押してください: "},
     {RT_OFFER,
-     "%d match file(s) can be mended. Write repaired copies into %s? Type Y and press Enter "
-     "for yes, or just Enter for no: ",
+     "%d match files can be mended. Write repaired copies into %s? Type Y and press Enter for "
+     "yes, or just Enter for no: ",
      "修正できる試合ファイルが %d 個あります。修正したコピーを %s に書き出しますか? 書き出すには Y を"
      "入力して Enter キーを、書き出さないときは Enter キーだけを押してください: "},
 };

@@ -58,6 +58,7 @@ enum repair_text_id {
   RT_PAGE_FILE,
   RT_PAGE_CHANGES,
   RT_PAGE_LEGS,
+  RT_OFFER_ONE,          // %d (1) file, %s repair folder
   RT_OFFER,              // %d files, %s repair folder
   RT_COUNT
 };
