@@ -83,11 +83,14 @@ int main(int argc, char **argv) {
   folder_report report;
   build_folder_report(full_path(folder).c_str(), &report);
   const int code = folder_report_exit_code(report);
-  if (code == 2) {
+  if (code == 2 && !report.listing_broke_off) {
     write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
     return code;
   }
   write_text(1, list ? format_folder_list(report) : format_folder_report(report));
+  // The full report tells of a listing that broke off; the short listing has no room for it.
+  if (list && report.listing_broke_off)
+    write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
   if (html || json) {
     report_input input;
     folder_report_input(report, &input);

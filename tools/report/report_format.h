@@ -5,8 +5,8 @@
 #include <string>
 
 void append_int(std::string *out, int64_t v);
-// v with exactly `decimals` digits after the point (0..6), rounded half away from zero.
-void append_fixed(std::string *out, double v, int decimals);
+// Averages are appended by leg_figures (append_average, append_leg_mean), from their exact
+// fractions.
 // Text (UTF-8) for HTML element content or a quoted attribute value: & < > " ' escaped.
 void append_html_text(std::string *out, const std::string &text);
 // A JSON string literal, quotes included; control characters escaped as \uXXXX.
