@@ -87,7 +87,10 @@ int main(int argc, char **argv) {
     write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
     return code;
   }
-  write_text(1, list ? format_folder_list(report) : format_folder_report(report));
+  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
+    write_text(2, "x7r_ghost_check: the report could not be written whole to the standard output\n");
+    return 2;
+  }
   // The full report tells of a listing that broke off; the short listing has no room for it.
   if (list && report.listing_broke_off)
     write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");

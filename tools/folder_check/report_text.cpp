@@ -10,6 +10,7 @@
 
 #include "tools/folder_check/report_input.h"
 #include "tools/report/leg_figures.h"
+#include "tools/report/report_file.h"
 #include "tools/report/report_model.h"
 
 namespace {
@@ -169,15 +170,34 @@ std::string format_folder_list(const folder_report &report) {
   return out;
 }
 
-void write_text(int stream, const std::string &text) {
+int32_t write_text(int stream, const std::string &text) {
+  if (text.empty()) return 1;
   HANDLE out = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  if (out == INVALID_HANDLE_VALUE || out == nullptr || text.empty()) return;
+  if (out == INVALID_HANDLE_VALUE || out == nullptr) return 0;
   DWORD mode = 0;
-  DWORD written = 0;
   if (GetConsoleMode(out, &mode) && GetConsoleOutputCP() != GetACP()) {
     std::wstring wide = to_utf16(text, CP_ACP);
-    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    size_t at = 0;
+    while (at < wide.size()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(out, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written,
+                         nullptr) ||
+          written == 0)
+        return 0;
+      at += written;
+    }
+    return 1;
   }
-  WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  // A file or a pipe: the writer's own call table, every result checked, short writes resumed.
+  const report_file_calls calls = report_get_file_calls();
+  size_t at = 0;
+  while (at < text.size()) {
+    DWORD written = 0;
+    if (!calls.write_file(out, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
+                          nullptr) ||
+        written == 0)
+      return 0;
+    at += written;
+  }
+  return 1;
 }

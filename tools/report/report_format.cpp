@@ -56,11 +56,3 @@ void append_json_string(std::string *out, const std::string &text) {
   out->append(text, start, std::string::npos);
   out->push_back('"');
 }
-
-int32_t write_whole_file(const char *path, const std::string &data) {
-  FILE *f = std::fopen(path, "wb");
-  if (!f) return 0;
-  size_t written = data.empty() ? 0 : std::fwrite(data.data(), 1, data.size(), f);
-  int closed = std::fclose(f);
-  return written == data.size() && closed == 0 ? 1 : 0;
-}

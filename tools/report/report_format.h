@@ -12,5 +12,7 @@ void append_html_text(std::string *out, const std::string &text);
 // A JSON string literal, quotes included; control characters escaped as \uXXXX.
 void append_json_string(std::string *out, const std::string &text);
 
-// Writes data to path (created or replaced); 1 when every byte was written.
+// Writes data to path (created or replaced); 1 when every byte was written and the file closed.
+// A file that could not be written whole is removed (report_file_win32.cpp, through the report
+// writer's file-call table).
 int32_t write_whole_file(const char *path, const std::string &data);

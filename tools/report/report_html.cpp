@@ -350,7 +350,13 @@ void format_report_html(const report_model &m, std::string *out) {
   w.num(static_cast<int64_t>(in.files.size()));
   w.raw(in.files.size() == 1 ? " file, " : " files, ");
   w.num(static_cast<int64_t>(m.players.size()));
-  w.raw(m.players.size() == 1 ? " player.</p></header>\n<main>\n" : " players.</p></header>\n<main>\n");
+  w.raw(m.players.size() == 1 ? " player.</p>" : " players.</p>");
+  if (!m.listing_problem.empty()) {
+    w.raw("<p class=\"no\" data-field=\"listing_broke_off\">");
+    w.text(m.listing_problem);
+    w.raw("</p>");
+  }
+  w.raw("</header>\n<main>\n");
   players_section(&w, m);
   files_section(&w, m);
   legs_sections(&w, m);

@@ -117,6 +117,12 @@ void format_report_json(const report_model &model, std::string *out) {
   append_json_string(out, model.folder);
   out->append(",\"legs\":");
   append_int(out, static_cast<int64_t>(in.records.size()));
+  // null when the folder was listed to its end; else why and where the listing broke off.
+  out->append(",\"listing_broke_off\":");
+  if (model.listing_problem.empty())
+    out->append("null");
+  else
+    append_json_string(out, model.listing_problem);
   out->append(",\"files\":[");
   for (size_t i = 0; i < in.files.size(); ++i) {
     if (i) out->push_back(',');

@@ -27,6 +27,7 @@ std::string player_key(const match_record &record) {
 void build_report_model(const report_input &input, report_model *model) {
   model->input = &input;
   model->folder = utf8(input.folder);
+  model->listing_problem = utf8(input.listing_problem);
   model->file_names.clear();
   model->reasons.clear();
   for (const report_file &f : input.files) {

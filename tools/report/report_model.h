@@ -24,6 +24,7 @@ struct report_record {
 
 struct report_input {
   std::string folder;
+  std::string listing_problem;  // why the folder's listing broke off part-way; empty when whole
   std::vector<report_file> files;
   std::vector<report_record> records;  // in reading order
 };
@@ -49,6 +50,7 @@ struct report_player {
 struct report_model {
   const report_input *input;
   std::string folder;                  // UTF-8
+  std::string listing_problem;         // UTF-8, as input->listing_problem
   std::vector<std::string> file_names;  // UTF-8, as input->files
   std::vector<std::string> reasons;     // UTF-8, as input->files
   std::vector<leg_figures> legs;        // one per input record, same order
