@@ -170,7 +170,8 @@ TEST(PlayerFigures, NoLegsGivesZeros) {
 }
 // Every printed average: half away from zero on the exact fraction. The edges are fractions
 // that end in a 5 exactly at the first dropped digit, which a double holds a hair below (0.575
-// is 0.57499999... as a double), signs, a zero denominator and a large numerator.
+// is 0.57499999... as a double), signs, a zero denominator and numerators whose working passes
+// 64 bits.
 TEST(Rounding, HalfAwayFromZeroOnTheExactFraction) {
   const struct {
     int64_t numerator, denominator;
@@ -184,6 +185,10 @@ TEST(Rounding, HalfAwayFromZeroOnTheExactFraction) {
       {-1, 2, 0, "-1"},          {-4, 1000, 2, "0.00"},   {0, 7, 2, "0.00"},
       {5, 0, 2, "0.00"},         {1, 32, 4, "0.0313"},    {301, 3, 4, "100.3333"},
       {501, 1, 2, "501.00"},     {(int64_t{1} << 40) + 1, 3, 2, "366503875925.67"},
+      // Past 64 bits in the working: the wide path gives the same rule.
+      {100000000000000001, 3, 2, "33333333333333333.67"},
+      {1000000000000002, 3, 4, "333333333333334.0000"},
+      {100000000000000001, -6, 2, "-16666666666666666.83"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(c.denominator));

@@ -2,6 +2,7 @@
 #include "tools/report/leg_figures.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 // Number of rounds that make up the leg, and whether it ends on a marked score.
@@ -82,17 +83,21 @@ int big_compare(const big &a, const big &b) {
   return 0;
 }
 
-// floor(n / d) for d > 0 and a quotient below 2^62.
+long double big_value(const big &b) {
+  long double v = 0;
+  for (int i = BIG_LIMBS - 1; i >= 0; --i) v = v * 4294967296.0L + b.limb[i];
+  return v;
+}
+
+// floor(n / d) for d > 0 and a quotient below 2^62: estimated in long double, then made exact
+// by comparing d * q with n.
 uint64_t big_quotient(const big &n, const big &d) {
-  uint64_t low = 0, high = (static_cast<uint64_t>(1) << 62) - 1;
-  while (low < high) {
-    uint64_t mid = low + (high - low + 1) / 2;
-    if (big_compare(big_mul(d, mid), n) <= 0)
-      low = mid;
-    else
-      high = mid - 1;
-  }
-  return low;
+  const long double estimate = big_value(n) / big_value(d);
+  const uint64_t top = (static_cast<uint64_t>(1) << 62) - 1;
+  uint64_t q = estimate >= static_cast<long double>(top) ? top : static_cast<uint64_t>(estimate);
+  while (q > 0 && big_compare(big_mul(d, q), n) > 0) --q;
+  while (q < top && big_compare(big_mul(d, q + 1), n) <= 0) ++q;
+  return q;
 }
 
 const uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
@@ -131,7 +136,13 @@ int64_t round_average(int64_t numerator, int64_t denominator, int decimals) {
   const bool negative = (numerator < 0) != (denominator < 0);
   const uint64_t n = numerator < 0 ? 0 - static_cast<uint64_t>(numerator) : static_cast<uint64_t>(numerator);
   const uint64_t d = denominator < 0 ? 0 - static_cast<uint64_t>(denominator) : static_cast<uint64_t>(denominator);
-  const uint64_t units = round_half_up(big_from(n), big_from(d), decimals);
+  // Within 64 bits (every fraction of a leg or a library of legs) the plain quotient is exact.
+  const uint64_t scale = 2u * kPowersOfTen[decimals];
+  uint64_t units;
+  if (n <= (UINT64_MAX - d) / scale && d <= UINT64_MAX / 2)
+    units = (n * scale + d) / (2 * d);
+  else
+    units = round_half_up(big_from(n), big_from(d), decimals);
   return negative ? -static_cast<int64_t>(units) : static_cast<int64_t>(units);
 }
 
@@ -144,13 +155,19 @@ int64_t round_leg_mean(const leg_mean &mean, int decimals) {
   if (mean.legs <= 0) return 0;
   decimals = clamp_decimals(decimals);
   static const big lcm = rounds_lcm();
+  static const std::vector<big> parts = [] {  // lcm / v for every number of visits
+    std::vector<big> out(MATCH_ROUNDS + 1, big());
+    for (int v = 1; v <= MATCH_ROUNDS; ++v) {
+      out[static_cast<size_t>(v)] = lcm;
+      big_div_small(&out[static_cast<size_t>(v)], static_cast<uint32_t>(v));
+    }
+    return out;
+  }();
   big sum = {};
   for (int v = 1; v <= MATCH_ROUNDS; ++v) {
     const int64_t p = mean.points_by_visits[v];
     if (p <= 0) continue;  // points of a visit are never negative
-    big part = lcm;
-    big_div_small(&part, static_cast<uint32_t>(v));
-    big_add(&sum, big_mul(part, static_cast<uint64_t>(p)));
+    big_add(&sum, big_mul(parts[static_cast<size_t>(v)], static_cast<uint64_t>(p)));
   }
   return static_cast<int64_t>(
       round_half_up(sum, big_mul(lcm, static_cast<uint64_t>(mean.legs)), decimals));
