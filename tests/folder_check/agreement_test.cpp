@@ -3,7 +3,10 @@
 // start scores and legs, and the same averages, each rounded from its exact fraction.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "check_support.h"
+#include "records/match_record.h"
+#include "tools/report/report_model.h"
 #include "report/json_tree.h"
 
 namespace {
@@ -205,5 +210,28 @@ TEST_F(CheckAgreement, TextPageAndJsonNameTheSamePlayersLegsAndAverages) {
       << run.out;
   EXPECT_NE(std::string::npos, page.find("<li>Ann, ann</li>"));
   EXPECT_EQ(std::string::npos, run.out.find("  Bo, ")) << run.out;
+}
+// The check's rule of one player is ghost play's: two names are one player exactly when
+// lstrcmpiA, which ghost play matches names with, finds them equal.
+TEST(CheckPlayers, OnePlayerExactlyWhenGhostPlayMatchesTheNames) {
+  struct pair_case {
+    const char *a, *b;
+    bool latin1;  // holds characters of code page 1252 above ASCII
+  };
+  const pair_case cases[] = {
+      {"Ann", "ann", false},       {"ANN", "ann", false},     {"Ann Hale", "aNN hALE", false},
+      {"Ann", "Anne", false},      {"Ann", "Ann ", false},    {"", "", false},
+      {"Bo", "B0", false},         {"\xc9ric", "\xe9ric", true},  // Éric, éric
+      {"Bj\xf6rn", "BJ\xd6RN", true},                             // Björn, BJÖRN
+      {"Jos\xe9", "Jose", true},
+  };
+  for (const pair_case &c : cases) {
+    if (c.latin1 && GetACP() != 1252) continue;
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    match_record a = {}, b = {};
+    std::memcpy(a.name, c.a, std::strlen(c.a));
+    std::memcpy(b.name, c.b, std::strlen(c.b));
+    EXPECT_EQ(lstrcmpiA(c.a, c.b) == 0, player_key(a) == player_key(b));
+  }
 }
 }  // namespace
