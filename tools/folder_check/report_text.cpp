@@ -68,9 +68,11 @@ void append_players(std::string *out, const folder_report &report) {
   const char kMean[] = "Mean of legs";
   const char kPooled[] = "Points per visit";
 
-  std::vector<std::string> names;  // each player's name as first read, in ANSI
-  for (const report_player &p : model.players)
-    names.push_back(shown_name(record_name(report.records[static_cast<size_t>(p.legs[0])].record)));
+  std::vector<std::string> names(model.players.size());  // as first read, in ANSI
+  std::transform(model.players.begin(), model.players.end(), names.begin(),
+                 [&report](const report_player &p) {
+                   return shown_name(record_name(report.records[static_cast<size_t>(p.legs[0])].record));
+                 });
   int player_width = display_width("Player", cp);
   for (const std::string &n : names) player_width = std::max(player_width, display_width(n, cp));
   appendf(out, "\n  %s %6s %5s %*s %*s\n", pad_to_width("Player", player_width, cp).c_str(), "Start",

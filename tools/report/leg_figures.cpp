@@ -137,7 +137,7 @@ int64_t round_average(int64_t numerator, int64_t denominator, int decimals) {
   const uint64_t n = numerator < 0 ? 0 - static_cast<uint64_t>(numerator) : static_cast<uint64_t>(numerator);
   const uint64_t d = denominator < 0 ? 0 - static_cast<uint64_t>(denominator) : static_cast<uint64_t>(denominator);
   // Within 64 bits (every fraction of a leg or a library of legs) the plain quotient is exact.
-  const uint64_t scale = 2u * kPowersOfTen[decimals];
+  const uint64_t scale = static_cast<uint64_t>(kPowersOfTen[decimals]) * 2u;
   uint64_t units;
   if (n <= (UINT64_MAX - d) / scale && d <= UINT64_MAX / 2)
     units = (n * scale + d) / (2 * d);
