@@ -126,6 +126,11 @@ int main(int argc, char **argv) {
       return 2;
     }
     write_text(1, utf8_as_ansi(format_repair_run(run, text_language_english)));
+    // The files after the break were neither checked nor mended.
+    if (report.listing_broke_off) {
+      write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
+      return 2;
+    }
     return repair_exit_code(run);
   }
   if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
