@@ -1,20 +1,20 @@
 #include "game_support.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/host_interface.h"
 #include "records/record_library.h"
+#include "tools/hostsim/text_out.h"
 
 namespace {
-std::vector<std::string> fixture_files(const std::string &dir) {
+// The names of folder's .csv files, in the platform's listing order.
+std::vector<std::string> csv_files(const std::string &folder) {
   std::vector<std::string> out;
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((dir + "\\*.csv").c_str(), &found);
+  HANDLE find = FindFirstFileA((folder + "\\*.csv").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return out;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      out.push_back(dir + "\\" + found.cFileName);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) out.push_back(found.cFileName);
   } while (FindNextFileA(find, &found));
   FindClose(find);
   return out;
@@ -37,12 +37,16 @@ bool open_ghost_host(ghost_host *g, const char *fixture_subdir, int start_score,
   g->dir = support_temp_folder("game");
   g->folder = g->dir + "\\matches";
   CreateDirectoryA(g->folder.c_str(), nullptr);
-  std::vector<std::string> files = fixture_files(support_fixture(fixture_subdir));
+  // Wine reuses process ids: a folder left by an earlier run under the same id is emptied.
+  support_clear_folder(g->dir);
+  support_clear_folder(g->folder);
+  const std::string fixtures = support_fixture(fixture_subdir);
+  std::vector<std::string> files = csv_files(fixtures);
   if (files.empty()) {
     *error = std::string("no fixture files in ") + fixture_subdir;
     return false;
   }
-  for (const std::string &f : files) support_copy_file(f, g->folder);
+  for (const std::string &f : files) support_copy_file(fixtures + "\\" + f, g->folder);
   std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), g->dir);
   setup_settings settings = setup_default_settings(g->folder);
   settings.start_score = start_score;
@@ -70,23 +74,18 @@ const plugin_context *context_of_host(const ghost_host *g) {
 
 std::vector<listed_file> list_folder(const std::string &folder) {
   std::vector<listed_file> out;
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*.csv").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return out;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+  for (const std::string &name : csv_files(folder)) {
     plugin_context ctx;
     std::memset(&ctx, 0, sizeof ctx);
-    read_match_file((folder + "\\" + found.cFileName).c_str(), &ctx);
-    out.push_back({ctx.record_count, found.cFileName});
+    read_match_file((folder + "\\" + name).c_str(), &ctx);
+    out.push_back({ctx.record_count, name});
     clear_record_library(&ctx);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
+  }
   return out;
 }
 
 std::string check_leg_replay(const game_leg &leg) {
-  char text[256];
+  std::string text;
   if (!leg.replay.known) return "the replayed record was not looked up";
   if (!leg.replay.valid) return "the ghost's record index lies outside the library";
   const int g = leg.ghost_player;
@@ -94,8 +93,8 @@ std::string check_leg_replay(const game_leg &leg) {
   for (const game_round &r : leg.rounds) {
     if (!r.thrown[g]) continue;
     if (r.posted[g] != leg.replay.rounds[k]) {
-      std::snprintf(text, sizeof text, "round %d: posted %d, the record holds %d", k + 1,
-                    r.posted[g], leg.replay.rounds[k]);
+      appendf(&text, "round %d: posted %d, the record holds %d", k + 1, r.posted[g],
+              leg.replay.rounds[k]);
       return text;
     }
     ++k;
@@ -107,12 +106,12 @@ std::string check_leg_replay(const game_leg &leg) {
     for (const game_round &r : leg.rounds)
       if (r.thrown[p]) left = r.remaining[p];
     if (sum != leg.start_score - left) {
-      std::snprintf(text, sizeof text, "player %d: scores add up to %d, %d left of %d", p, sum,
-                    left, leg.start_score);
+      appendf(&text, "player %d: scores add up to %d, %d left of %d", p, sum, left,
+              leg.start_score);
       return text;
     }
     if (leg.winner == p && left != 0) {
-      std::snprintf(text, sizeof text, "the winner %d has %d left", p, left);
+      appendf(&text, "the winner %d has %d left", p, left);
       return text;
     }
   }

@@ -39,6 +39,7 @@ module_host_ptr open_module_host() {
   m->open = false;
   m->ctx = nullptr;
   std::string dir = support_temp_folder("ghost_play");
+  support_clear_folder(dir);  // a folder left under a reused process id
   std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string error;
   m->open = hostsim_open(&m->h, module.c_str(), &error);
