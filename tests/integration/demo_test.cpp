@@ -131,6 +131,53 @@ TEST(DemoArguments, BadValuesAreRefusedWithTheirReason) {
   EXPECT_EQ(0, o.start);
 }
 
+// The soak's command line goes through the same parser: the same number rule and its text.
+TEST(SoakArguments, BadValuesAreRefusedWithTheSameTextsAsTheDemos) {
+  struct arg_case {
+    std::vector<std::string> args;
+    const char *error_part;  // null: accepted
+    int cycles, warm_up;
+  } const cases[] = {
+      {{"--cycles", "0"}, "--cycles takes a whole number from 1 to 1000000, not \"0\"", 0, 0},
+      {{"--cycles", "-5"}, "--cycles takes a whole number from 1 to 1000000, not \"-5\"", 0, 0},
+      {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295", 0, 0},
+      {{"--warm-up", "x"}, "--warm-up takes a whole number from 0 to 1000000, not \"x\"", 0, 0},
+      {{"--cycles"}, "--cycles needs a value", 0, 0},
+      {{"--module", ""}, "--module needs a file name", 0, 0},
+      {{"--legs", "2"}, "unknown option \"--legs\"", 0, 0},
+      {{"--cycles", "10", "--warm-up", "10"}, "--warm-up must be smaller than --cycles", 0, 0},
+      {{"--cycles", "50"}, nullptr, 50, 5},
+      {{"--cycles", "8"}, nullptr, 8, 2},
+      {{"--cycles", "8", "--warm-up", "0", "--each"}, nullptr, 8, 0},
+      {{}, nullptr, 1000, 5},
+  };
+  for (const arg_case &c : cases) {
+    std::vector<std::string> args = c.args;
+    std::vector<char *> argv;
+    static char name[] = "hostsim";
+    static char soak[] = "soak";
+    argv.push_back(name);
+    argv.push_back(soak);
+    std::string joined;
+    for (std::string &a : args) {
+      argv.push_back(&a[0]);
+      joined += a + " ";
+    }
+    SCOPED_TRACE(joined);
+    soak_options o;
+    std::string error;
+    const bool ok = soak_parse(static_cast<int>(argv.size()), argv.data(), 2, &o, &error);
+    if (!c.error_part) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_EQ(c.cycles, o.cycles);
+      EXPECT_EQ(c.warm_up, o.warm_up);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(std::string::npos, error.find(c.error_part)) << error;
+    }
+  }
+}
+
 TEST(DemoSources, TheListingIsReadAndCountedOffByRecordIndex) {
   std::vector<listed_file> files;
   ASSERT_TRUE(peek_parse_listing("2\tleague.csv\r\n0\tempty.csv\n3\tfinal night.csv\n", &files));
