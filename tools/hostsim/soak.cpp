@@ -472,6 +472,18 @@ std::string soak_verdict(const soak_report &r) {
         break;
       }
     }
+    // Every cycle opens the dialog and reads the folder: a count that never saw the module take
+    // what that needs would miss its leaks too (a call reached by a way not pointed at it).
+    const holding_kind seen[] = {HOLDING_HEAP_BLOCKS, HOLDING_KERNEL_HANDLES,
+                                 HOLDING_FIND_HANDLES, HOLDING_WINDOWS, HOLDING_CURSOR};
+    if (!r.module_after.empty())
+      for (holding_kind k : seen)
+        if (r.module_after.back().taken[k] == 0) {
+          std::snprintf(line, sizeof line,
+                        "the module was never seen taking %s at its imports: the count misses them\n",
+                        holding_name(k));
+          out += line;
+        }
   }
   // The whole process: the rule on growth between the first and the last third.
   soak_figures first, last;
