@@ -445,7 +445,6 @@ int WINAPI counted_ReleaseDC(HWND w, HDC h) {
 
 // The shell's item lists and COM's task memory; COM itself.
 DECLARE_REAL(SHBrowseForFolderA);
-DECLARE_REAL(SHGetSpecialFolderLocation);
 DECLARE_REAL(ILFree);
 DECLARE_REAL(CoTaskMemAlloc);
 DECLARE_REAL(CoTaskMemRealloc);
@@ -460,11 +459,6 @@ LPITEMIDLIST WINAPI counted_SHBrowseForFolderA(LPBROWSEINFOA info) {
   LPITEMIDLIST item = REAL(SHBrowseForFolderA)(info);
   take(HOLDING_SHELL_MEMORY, item);
   return item;
-}
-HRESULT WINAPI counted_SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST *item) {
-  HRESULT r = REAL(SHGetSpecialFolderLocation)(owner, folder, item);
-  if (SUCCEEDED(r) && item) take(HOLDING_SHELL_MEMORY, *item);
-  return r;
 }
 void WINAPI counted_ILFree(LPITEMIDLIST item) {
   REAL(ILFree)(item);
@@ -602,7 +596,7 @@ const counted_call kCalls[] = {
     CALL(FROM_GDI, DeleteObject),        CALL(FROM_GDI, DeleteDC),
     CALL(FROM_USER, GetDC),              CALL(FROM_USER, GetWindowDC),
     CALL(FROM_USER, ReleaseDC),          CALL(FROM_SHELL, SHBrowseForFolderA),
-    CALL(FROM_SHELL, SHGetSpecialFolderLocation), CALL(FROM_SHELL, ILFree),
+    CALL(FROM_SHELL, ILFree),
     CALL(FROM_OLE, CoTaskMemAlloc),      CALL(FROM_OLE, CoTaskMemRealloc),
     CALL(FROM_OLE, CoTaskMemFree),       CALL(FROM_OLE, CoInitialize),
     CALL(FROM_OLE, CoInitializeEx),      CALL(FROM_OLE, OleInitialize),
