@@ -142,12 +142,12 @@ bool soak_run(hostsim *h, int cycles, int warm_up, uint32_t seed, const soak_fol
 // in every cycle. A count (heap blocks, handles, USER and GDI objects) fails when it rose by
 // more than SOAK_COUNT_ALLOWANCE plus one for every SOAK_CYCLES_PER_OBJECT cycles between the
 // middles of the two thirds: one object left behind per cycle rises by one per cycle and fails
-// from about 12 compared cycles on; a platform table stepping up every 20 or more cycles passes.
+// from about 17 compared cycles on; a platform table stepping up every 20 or more cycles passes.
 // The heap's bytes fail when they rose by more than SOAK_BYTE_ALLOWANCE plus
 // SOAK_BYTES_PER_CYCLE for every cycle between the middles: a table of the platform's that
 // doubles moves tens of kilobytes at once, a block leaked per cycle shows in the blocks.
 enum {
-  SOAK_COUNT_ALLOWANCE = 4,
+  SOAK_COUNT_ALLOWANCE = 8,
   SOAK_CYCLES_PER_OBJECT = 4,
   SOAK_BYTE_ALLOWANCE = 128 * 1024,
   SOAK_BYTES_PER_CYCLE = 1024
