@@ -1,5 +1,7 @@
 #include "tools/hostsim/soak.h"
 
+#include <ole2.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -369,6 +371,8 @@ bool soak_run(hostsim *h, int cycles, int warm_up, uint32_t seed, const soak_fol
     r->module_counted = true;
     holdings_read(&r->module_start);
   }
+  // The folder chooser needs COM on the host's thread, as a host that offers it has.
+  const bool com = !folders.other.empty() && SUCCEEDED(OleInitialize(nullptr));
   soak_measure(&r->before, &r->sources);
   r->baseline = r->highest = r->lowest = r->before;
   uint32_t state = seed ? seed : 1;
@@ -376,6 +380,13 @@ bool soak_run(hostsim *h, int cycles, int warm_up, uint32_t seed, const soak_fol
   bool ok = true;
   for (int i = 0; i < cycles && ok; ++i) {
     soak_choice c = soak_draw(&state);
+    // The warm-up takes every path and every change once, in turn: the platform makes some of
+    // what they use the first time (the folder chooser's shell lists and icons, a sharing
+    // violation's), which is no leak and must not fall into the comparison.
+    if (i < warm_up) {
+      c.path = static_cast<soak_path>(i % SOAK_PATHS);
+      c.change = static_cast<soak_change>(i % SOAK_CHANGES);
+    }
     if (folders.matches.empty() || folders.other.empty()) {
       c.change = SOAK_UNCHANGED;
       if (c.path == SOAK_BROWSE) c.path = SOAK_GAME_ON;
@@ -412,6 +423,7 @@ bool soak_run(hostsim *h, int cycles, int warm_up, uint32_t seed, const soak_fol
   std::string cleanup;
   soak_change_folder(folders, SOAK_REMOVE_FILE, &held, &cleanup);
   if (r->module_counted) holdings_detach();
+  if (com) OleUninitialize();
   return ok;
 }
 

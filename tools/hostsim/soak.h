@@ -130,8 +130,9 @@ struct soak_report {
 // Runs cycles cycles on h from seed. When h has a loaded module, its imports are pointed at the
 // counters of holdings.h for the run (and back after it). The first warm_up cycles are run but
 // their process-wide figures not compared: the platform fills caches of its own on the first
-// dialogs and games (fonts, classes, the heap's own lists). False when a cycle failed
-// (report->error).
+// dialogs and games (fonts, classes, the heap's own lists, the folder chooser's). The warm-up
+// cycles take the paths and the folder's changes in turn, whatever was drawn, so that each is
+// taken once before the comparison starts. False when a cycle failed (report->error).
 bool soak_run(hostsim *h, int cycles, int warm_up, uint32_t seed, const soak_folders &folders,
               soak_report *report);
 
