@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/resource.h"
 #include "host/host_interface.h"
 #include "tools/hostsim/game.h"
-#include "tools/ui_driver/ui_driver.h"
+#include "tools/hostsim/setup_fill.h"
+#include "tools/hostsim/xorshift.h"
 
 namespace {
-const DWORD kWaitMs = 20000;
 
 // ---- measuring ----
 
@@ -106,71 +105,9 @@ void keep_lowest(soak_figures *to, const soak_figures &f) {
   if (f.gdi_objects < to->gdi_objects) to->gdi_objects = f.gdi_objects;
 }
 
-uint32_t next(uint32_t *state) {
-  uint32_t x = *state ? *state : 1;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  *state = x;
-  return x;
-}
+uint32_t next(uint32_t *state) { return xorshift32(state); }
 
-// ---- the dialog ----
-
-struct cycle_drive {
-  const soak_choice *choice;
-  const soak_folders *folders;
-};
-
-void set_box(HWND dialog, int id, bool want) {
-  if ((ui_is_checked(dialog, id) == 1) != want) ui_click(dialog, id);
-}
-
-// The choices of the cycle: start score, player, the three boxes.
-void make_choices(HWND dialog, const soak_choice &c) {
-  int scores = ui_combo_count(dialog, IDC_START_SCORE);
-  if (scores > 0)
-    ui_combo_select_index(dialog, IDC_START_SCORE, static_cast<int>(c.start_pick % scores));
-  int players = ui_combo_count(dialog, IDC_PLAYER);
-  if (players > 0) ui_combo_select_index(dialog, IDC_PLAYER, static_cast<int>(c.player_pick % players));
-  // "Name is Hidden" can be changed only while "Player is Random" is ticked.
-  set_box(dialog, IDC_RANDOM, true);
-  set_box(dialog, IDC_HIDDEN, c.hidden);
-  set_box(dialog, IDC_RANDOM, c.random);
-  set_box(dialog, IDC_FIRST, c.first);
-}
-
-void drive_dialog(ui_run *run, void *arg) {
-  const cycle_drive &drive = *static_cast<cycle_drive *>(arg);
-  const soak_choice &c = *drive.choice;
-  HWND dialog = ui_wait_dialog(run, run->owner, kWaitMs);
-  if (!dialog) return;
-  if (ui_combo_count(dialog, IDC_START_SCORE) <= 0) {
-    ui_fail(run, "the dialog lists no start score");
-    return;
-  }
-  if (c.path == SOAK_BROWSE) {
-    if (!ui_choose_folder(run, dialog, IDC_BROWSE, drive.folders->other.c_str(), kWaitMs)) return;
-    if (!ui_choose_folder(run, dialog, IDC_BROWSE, drive.folders->matches.c_str(), kWaitMs)) return;
-    if (ui_combo_count(dialog, IDC_START_SCORE) <= 0) {
-      ui_fail(run, "back from the other folder, the dialog lists no start score");
-      return;
-    }
-  }
-  if (c.path == SOAK_REFUSED) {
-    set_box(dialog, IDC_RANDOM, false);
-    SendDlgItemMessageA(dialog, IDC_PLAYER, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    ui_post_click(dialog, IDOK);
-    if (!ui_wait_message_box(run, dialog, kWaitMs, nullptr, 0, nullptr, 0)) return;
-    if (!ui_dialog_open(run, run->owner)) {
-      ui_fail(run, "the dialog closed on a Game On without a player");
-      return;
-    }
-  }
-  make_choices(dialog, c);
-  ui_post_click(dialog, c.path == SOAK_CANCEL ? IDCANCEL : IDOK);
-  if (!ui_wait_gone(run, dialog, kWaitMs)) ui_fail(run, "the dialog did not close");
-}
+// ---- the match folder's changes ----
 
 const char kAddedFile[] = "soak_added.csv";
 const char kAddedFolder[] = "soak_folder.csv";
@@ -305,12 +242,19 @@ bool soak_cycle(hostsim *h, const soak_choice &choice, const soak_folders &folde
   h->posted_scores.clear();
   hostsim_set_mode(h, c.mode);
   const int started = h->start_game_count;
-  cycle_drive drive = {&c, &folders};
-  ui_run run;
-  ui_run_start(&run, h->host_window, drive_dialog, &drive);
-  hostsim_event(h, EVENT_SETUP);
-  if (!ui_run_finish(&run)) {
-    *error = std::string("the setup dialog (") + soak_path_name(c.path) + "): " + run.failure;
+  setup_choice fill = setup_choice_none();
+  fill.start_pick = c.start_pick;
+  fill.player_pick = c.player_pick;
+  fill.random = c.random;
+  fill.hidden = c.hidden;
+  fill.ghost_first = c.first;
+  fill.cancel = c.path == SOAK_CANCEL;
+  fill.refuse_first = c.path == SOAK_REFUSED;
+  if (c.path == SOAK_BROWSE) fill.browse_to = {folders.other, folders.matches};
+  std::string failure;
+  setup_run(h, &fill, &failure);
+  if (!failure.empty()) {
+    *error = std::string("the setup dialog (") + soak_path_name(c.path) + "): " + failure;
     hostsim_event(h, EVENT_RELEASE);
     return false;
   }
