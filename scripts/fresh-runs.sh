@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# scripts/fresh-runs.sh [--wine10] [RUNS] [AT_ONCE]: runs the tests of the built build folder
+# scripts/fresh-runs.sh [--wine10] [--kept-server] [RUNS] [AT_ONCE]: runs the tests of the built build folder
 # RUNS times (default 20), each on a fresh Wine prefix under /tmp and in a virtual display of its
 # own, with `ctest -j$JOBS` (default 2) and no retries, AT_ONCE runs at a time (default 2). With
 # --wine10 the runs use Debian 13's Wine 10 from the root of `make test-wine10`
 # (scripts/wine10-env.sh), without it the machine's own Wine. At the end it names every test that
 # failed, in how many runs, each time with its cause (a program that passed and whose Wine
-# process then died is said so) and the first lines of its output.
+# process then died is said so) and the first lines of its output. With --kept-server each run
+# starts one persistent wine server (`wineserver -p`) on its fresh prefix before its first test
+# and stops it after the last, in place of the short-lived servers of cmake/wine-run.sh.
 #
 # Each display is one the X server found free itself (Xvfb -displayfd), so runs never race
 # for a number, with each other or with anything else on the machine.
@@ -27,8 +29,14 @@ if [ "${1:-}" = "--in-display" ]; then
   n=$(tr -dc 0-9 <"$dfile")
   rm -f "$dfile"
   if [ -z "$n" ]; then echo "fresh-runs: the X server did not start"; kill "$xpid"; exit 1; fi
+  if [ -n "${X7R_KEPT_SERVER:-}" ]; then
+    # One wine server for the whole run, started before the first test and kept until the end.
+    DISPLAY=:$n bash "$here/../cmake/wine-run.sh" cmd /c exit >/dev/null 2>&1
+    wineserver -p
+  fi
   DISPLAY=:$n "$@"
   rc=$?
+  if [ -n "${X7R_KEPT_SERVER:-}" ]; then wineserver -k; fi
   kill "$xpid" 2>/dev/null
   wait "$xpid" 2>/dev/null
   exit $rc
@@ -41,6 +49,11 @@ if [ "${1:-}" = "--wine10" ]; then
   shift
   wrap=(bash "$here/wine10-env.sh")
   impl="Wine 10 ($(sed -n 2p "${X7R_WINE10_ROOT:-/var/cache/x7r_ghost/wine10}/.x7r-ready" 2>/dev/null))"
+fi
+if [ "${1:-}" = "--kept-server" ]; then
+  shift
+  export X7R_KEPT_SERVER=1
+  impl="$impl with one wine server kept for each run"
 fi
 B=$(realpath "${BUILD:-build}")
 runs=${1:-20}

@@ -83,8 +83,8 @@ echo "wine10-root: making $ROOT (Debian $SUITE from $MIRROR)"
 # scripts mount in the root goes away with it, so nothing stays mounted under the root and a
 # half-made root can always be removed.
 unshare --mount --propagation private bash -euo pipefail -s "$ROOT" "$SUITE" "$MIRROR" \
-  "$PACKAGES" "$LOCALES" <<'EOF'
-ROOT=$1 SUITE=$2 MIRROR=$3 PACKAGES=$4 LOCALES=$5
+  "$PACKAGES" "$LOCALES" "$WANT" <<'EOF'
+ROOT=$1 SUITE=$2 MIRROR=$3 PACKAGES=$4 LOCALES=$5 WANT=$6
 rm -rf --one-file-system "$ROOT"
 mkdir -p "$ROOT"
 debootstrap --variant=minbase "$SUITE" "$ROOT" "$MIRROR" >"$ROOT.debootstrap.log" 2>&1 || {
