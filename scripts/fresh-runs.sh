@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/fresh-runs.sh [--wine10] [--kept-server] [RUNS] [AT_ONCE]: runs the tests of the built build folder
-# RUNS times (default 20), each on a fresh Wine prefix under /tmp and in a virtual display of its
+# scripts/fresh-runs.sh [--wine10] [--kept-server] [RUNS] [AT_ONCE]: runs the tests of the
+# built build folder RUNS times (default 20), each on a fresh Wine prefix under /tmp and in a virtual display of its
 # own, with `ctest -j$JOBS` (default 2) and no retries, AT_ONCE runs at a time (default 2). With
 # --wine10 the runs use Debian 13's Wine 10 from the root of `make test-wine10`
 # (scripts/wine10-env.sh), without it the machine's own Wine. At the end it names every test that

@@ -48,7 +48,9 @@ fi
 
 declare -A tries=()
 declare -A outcome=()
-while IFS= read -r t; do [ -n "$t" ] && { tries[$t]=1; outcome[$t]="died past its pass"; }; done <<<"$again"
+while IFS= read -r t; do
+  [ -n "$t" ] && { tries[$t]=1; outcome[$t]="died past its pass"; }
+done <<<"$again"
 for try in 2 3; do
   [ -n "$again" ] || break
   mapfile -t names <<<"$again"
@@ -67,7 +69,9 @@ for try in 2 3; do
       outcome[$t]="passed on try $try"
     fi
   done
-  again=$(echo "$failed" | sed -n 's/^retry //p' | grep -xF -f <(printf '%s\n' "${names[@]}") || true)
+  # The signature again, among the tests of this try (a fixture's setup may have run too).
+  again=$(echo "$failed" | sed -n 's/^retry //p' |
+    grep -xF -f <(printf '%s\n' "${names[@]}") || true)
 done
 for t in $again; do real="${real:+$real$'\n'}$t"; done
 

@@ -30,7 +30,8 @@ mirror() {
   local codename
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+           /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     case "$f" in
       *.sources)
@@ -67,7 +68,10 @@ if [ -z "$MIRROR" ]; then
   echo "wine10-root: no Debian mirror found in /etc/apt/sources.list*" >&2
   exit 1
 fi
-command -v debootstrap >/dev/null || { echo "wine10-root: debootstrap is missing (make deps)" >&2; exit 1; }
+if ! command -v debootstrap >/dev/null; then
+  echo "wine10-root: debootstrap is missing (make deps installs it)" >&2
+  exit 1
+fi
 
 mkdir -p "$(dirname "$ROOT")"
 exec 9>"$ROOT.lock"
