@@ -11,8 +11,8 @@
 # folders), the repository, and the current folder and WINEPREFIX's folder where they lie
 # outside both. The mounts end with the namespace, so nothing stays mounted under the root.
 #
-# The root's own compiled locales (ja_JP and de_DE, UTF-8) stand for those a test compiled with
-# this machine's localedef into LOCPATH: Wine runs with the root's C library, which reads only
+# The root's own compiled locales (ja_JP, de_DE, en_US; UTF-8) stand for those a test compiled
+# with this machine's localedef into LOCPATH: Wine runs with the root's C library, which reads only
 # its own. Wine's fonts for a new prefix come from the root (X7R_WINE_FONTS, read by
 # cmake/wine-run.sh).
 #
@@ -59,7 +59,8 @@ trap 'rm -rf "$bin"' EXIT
 for name in wine wineserver wineboot winepath; do
   cat >"$bin/$name" <<EOF
 #!/bin/sh
-exec chroot "$ROOT" /bin/sh -c 'cd "\$0" 2>/dev/null || cd /; unset LOCPATH; PATH=/usr/bin:/bin; exec "\$@"' "\$PWD" $name "\$@"
+exec chroot "$ROOT" /bin/sh -c \\
+  'cd "\$0" 2>/dev/null || cd /; unset LOCPATH; PATH=/usr/bin:/bin; exec "\$@"' "\$PWD" $name "\$@"
 EOF
   chmod +x "$bin/$name"
 done

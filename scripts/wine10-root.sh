@@ -2,7 +2,7 @@
 # scripts/wine10-root.sh: makes the Debian 13 root that `make test-wine10` runs Wine 10 in, once;
 # later calls find it ready and return at once. The root is made with debootstrap from the Debian
 # mirror this machine's own apt sources name, with the i386 architecture added and wine32 in it,
-# Wine's fonts and the two locales the tests start Wine in (ja_JP and de_DE, UTF-8).
+# Wine's fonts and the locales the tests start Wine in (ja_JP, de_DE and en_US, UTF-8).
 #
 # The ready marker is written last, so a root left half-made (an interrupted run, a full disk)
 # is removed and made again. The marker holds what it was made for: a change of the package
@@ -14,7 +14,7 @@ set -euo pipefail
 ROOT=${X7R_WINE10_ROOT:-/var/cache/x7r_ghost/wine10}
 SUITE=trixie
 PACKAGES="wine wine32:i386 fonts-wine locales"
-LOCALES="ja_JP de_DE"
+LOCALES="ja_JP de_DE en_US"
 WANT="suite=$SUITE packages=$PACKAGES locales=$LOCALES"
 
 if [ -f "$ROOT/.x7r-ready" ] && [ "$(head -n 1 "$ROOT/.x7r-ready")" = "$WANT" ]; then
