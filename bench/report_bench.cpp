@@ -78,14 +78,14 @@ int main(int argc, char **argv) {
     folder_report_input(check, &input);
     // One untimed pass of each warms the caches alike.
     scan_match_folder(folder.c_str(), &scan_ctx);
-    bool written = write_report_html(input, html.c_str()) && write_report_json(input, json.c_str());
+    bool written = write_report_html(input, html.c_str(), text_language_english) && write_report_json(input, json.c_str());
 
     std::vector<double> scan_t, html_t, json_t;
     for (int run = 0; run < c.runs; ++run) {
       double t0 = now_seconds();
       scan_match_folder(folder.c_str(), &scan_ctx);
       double t1 = now_seconds();
-      written = write_report_html(input, html.c_str()) && written;
+      written = write_report_html(input, html.c_str(), text_language_english) && written;
       double t2 = now_seconds();
       written = write_report_json(input, json.c_str()) && written;
       double t3 = now_seconds();

@@ -2,8 +2,9 @@
 # Writes the HTML and JSON reports of a folder, renders the page in headless Chromium, and
 # checks the rendered DOM against the JSON; saves a screenshot of the page's top.
 #   browser_check.sh WRITER DOM_CHECK FOLDER OUTDIR [DOM_CHECK OPTIONS...]
-# WRITER is a Windows program called as: WRITER FOLDER --html FILE --json FILE.
-# Paths given to the Windows programs go through Wine's drive Z:.
+# WRITER is a Windows program called as: WRITER [$WRITER_OPTIONS] FOLDER --html FILE --json FILE.
+# Paths given to the Windows programs go through Wine's drive Z:. The page must fit a window
+# 1280 pixels wide: no table and nothing else may make it scroll sideways.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 run="$here/../../cmake/wine-run.sh"
@@ -12,7 +13,8 @@ shift 4
 win() { printf 'Z:%s' "${1//\//\\}"; }
 
 rm -rf "$out" && mkdir -p "$out" || exit 2
-bash "$run" "$writer" "$(win "$folder")" --html "$(win "$out/report.html")" \
+# shellcheck disable=SC2086 # the options are words
+bash "$run" "$writer" ${WRITER_OPTIONS:-} "$(win "$folder")" --html "$(win "$out/report.html")" \
   --json "$(win "$out/report.json")" || { echo "the report writer failed"; exit 1; }
 [ -s "$out/report.html" ] && [ -s "$out/report.json" ] || { echo "no report written"; exit 1; }
 
@@ -29,6 +31,25 @@ timeout 120 "$browser" "${flags[@]}" --user-data-dir="$profile/shot" --window-si
   --screenshot="$out/report.png" "file://$out/report.html" >>"$out/chromium.log" 2>&1
 if ! identify -format '%m %w %h\n' "$out/report.png" 2>/dev/null | grep -q '^PNG 1280 1000$'; then
   echo "no 1280x1000 screenshot"; cat "$out/chromium.log"; exit 1
+fi
+
+# The widest the page is, read by a copy of it with a few lines of measuring script put first
+# in its head: the document's scroll width and every table's right edge, in CSS pixels, as an
+# attribute of <html> that --dump-dom shows first.
+probe='<script>addEventListener("load",function(){var w=document.documentElement.scrollWidth;document.querySelectorAll("table").forEach(function(t){w=Math.max(w,Math.ceil(t.getBoundingClientRect().right))});document.documentElement.setAttribute("data-widest",String(w))});</script>'
+python3 - "$out/report.html" "$out/probe.html" "$probe" <<'PY'
+import sys
+page, out, probe = sys.argv[1:]
+text = open(page, encoding="utf-8").read()
+at = text.index("<head>") + len("<head>")
+open(out, "w", encoding="utf-8").write(text[:at] + probe + text[at:])
+PY
+timeout 120 "$browser" "${flags[@]}" --user-data-dir="$profile/wide" --window-size=1280,1000 \
+  --dump-dom "file://$out/probe.html" 2>>"$out/chromium.log" | head -c 4000 >"$out/probe_dom.html"
+widest=$(sed -n 's/.*data-widest="\([0-9]*\)".*/\1/p' "$out/probe_dom.html" | head -n 1)
+[ -n "$widest" ] || { echo "the page's width could not be measured"; exit 1; }
+if [ "$widest" -gt 1280 ]; then
+  echo "the page is $widest pixels wide in a window of 1280"; exit 1
 fi
 
 args=()

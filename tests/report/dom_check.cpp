@@ -141,8 +141,11 @@ bool must_show(const std::string &path, const json_node &n) {
       "players/*/start_scores/*/visits_180", "players/*/start_scores/*/histogram/bins/*/legs",
       "players/*/legs/*/file", "players/*/legs/*/leg", "players/*/legs/*/start_score",
       "players/*/legs/*/visits", "players/*/legs/*/average", "players/*/legs/*/first_9_average",
-      "players/*/legs/*/checkout", "players/*/legs/*/adds_up"};
+      "players/*/legs/*/checkout", "players/*/legs/*/adds_up",
+      "players/*/legs/*/thrown_as_recorded", "files/*/warnings/*"};
   if (n.kind == json_node::null_v) return false;
+  // The count of legs that cannot have been thrown is shown when there are some.
+  if (path == "legs_not_throwable") return n.text != "0";
   std::string pattern;
   size_t at = 0;
   while (at <= path.size()) {

@@ -99,3 +99,19 @@ void compute_player_figures(const leg_figures *legs, const int *index, int count
   out->average_leg_visits = visits_sum / count;
   if (checkouts > 0) out->checkout_mean = checkout_sum / checkouts;
 }
+
+int64_t round_fraction(int64_t num, int64_t den, int decimals) {
+  static const int64_t scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (den == 0) return 0;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 6) decimals = 6;
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  bool negative = num < 0;
+  uint64_t n = static_cast<uint64_t>(negative ? -num : num) * static_cast<uint64_t>(scale[decimals]);
+  uint64_t q = n / static_cast<uint64_t>(den), r = n % static_cast<uint64_t>(den);
+  if (2 * r >= static_cast<uint64_t>(den)) ++q;
+  return negative ? -static_cast<int64_t>(q) : static_cast<int64_t>(q);
+}

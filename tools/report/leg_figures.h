@@ -58,3 +58,7 @@ int figure_bin(double average);
 // Figures over legs[index[0]], ..., legs[index[count-1]]; all zero when count is 0.
 void compute_player_figures(const leg_figures *legs, const int *index, int count,
                             player_figures *out);
+
+// num / den in units of 10^-decimals (decimals 0..6), rounded half away from zero on the exact
+// fraction: the one rounding rule of every average the programs print. 0 when den is 0.
+int64_t round_fraction(int64_t num, int64_t den, int decimals);

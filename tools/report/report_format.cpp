@@ -22,13 +22,20 @@ void append_fixed(std::string *out, double v, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 6) decimals = 6;
   if (!std::isfinite(v)) v = 0;
-  bool negative = v < 0;
   int64_t units = static_cast<int64_t>(std::llround(std::fabs(v) * scale[decimals]));
-  if (negative && units != 0) out->push_back('-');
-  append_int(out, units / scale[decimals]);
+  append_scaled(out, v < 0 ? -units : units, decimals);
+}
+
+void append_scaled(std::string *out, int64_t units, int decimals) {
+  static const int64_t scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (decimals < 0) decimals = 0;
+  if (decimals > 6) decimals = 6;
+  uint64_t u = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  if (units < 0) out->push_back('-');
+  append_int(out, static_cast<int64_t>(u / static_cast<uint64_t>(scale[decimals])));
   if (decimals == 0) return;
   out->push_back('.');
-  int64_t frac = units % scale[decimals];
+  uint64_t frac = u % static_cast<uint64_t>(scale[decimals]);
   char digits[8];
   for (int i = decimals - 1; i >= 0; --i) {
     digits[i] = static_cast<char>('0' + frac % 10);

@@ -7,6 +7,8 @@
 void append_int(std::string *out, int64_t v);
 // v with exactly `decimals` digits after the point (0..6), rounded half away from zero.
 void append_fixed(std::string *out, double v, int decimals);
+// units / 10^decimals with exactly `decimals` digits after the point (0..6).
+void append_scaled(std::string *out, int64_t units, int decimals);
 // Text (UTF-8) for HTML element content or a quoted attribute value: & < > " ' escaped.
 void append_html_text(std::string *out, const std::string &text);
 // A JSON string literal, quotes included; control characters escaped as \uXXXX.

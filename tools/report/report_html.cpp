@@ -3,12 +3,12 @@
 #include "tools/report/report_html.h"
 
 #include "tools/report/report_format.h"
+#include "tools/report/report_texts.h"
 
 namespace {
-const char kHead[] =
-    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>Know your ghost: match folder report</title>\n<style>\n"
+// The page's style; the head around it carries the language and the title.
+const char kStyle[] =
+    "<style>\n"
     ":root{--ink:#1d2330;--muted:#6b7385;--line:#e3e6ec;--band:#f6f7fa;--green:#0b7a4b;"
     "--red:#c0392b;--accent:#1f5fbf}\n"
     "*{box-sizing:border-box}\n"
@@ -22,15 +22,26 @@ const char kHead[] =
     "h2{font-size:19px;margin:26px 0 8px;border-bottom:2px solid var(--accent);padding-bottom:4px}\n"
     "h3{font-size:16px;margin:22px 0 6px}\n"
     "table{border-collapse:collapse;margin:6px 0 10px;font-variant-numeric:tabular-nums}\n"
-    "th,td{padding:5px 10px;border-bottom:1px solid var(--line);text-align:left;"
+    "th,td{padding:5px 7px;border-bottom:1px solid var(--line);text-align:left;"
     "white-space:nowrap;vertical-align:middle}\n"
-    "th{background:#eef1f6;font-weight:600;font-size:13px;cursor:pointer;user-select:none}\n"
+    "th{background:#eef1f6;font-weight:600;font-size:13px;cursor:pointer;user-select:none;"
+    "white-space:normal}\n"
     "th.n,td.n{text-align:right}\n"
     "tbody tr:nth-child(even){background:var(--band)}\n"
     "tbody tr:hover{background:#e8f0fb}\n"
-    "td.key{font-weight:700;font-size:16px}\n"
+    "td.key{font-weight:700;font-size:16px;white-space:normal;overflow-wrap:anywhere;"
+    "min-width:9em;max-width:13em}\n"
     "td.big{font-weight:700;color:var(--accent)}\n"
     "td.why{color:var(--red)}\n"
+    "td.wrap,td.why{white-space:normal;overflow-wrap:anywhere;max-width:26em}\n"
+    "td.warn{white-space:normal;max-width:40em;color:#8a5a00;font-size:13px}\n"
+    "td.warn div+div{margin-top:3px}\n"
+    "td.bad{color:var(--red);white-space:normal;max-width:22em;font-size:13px}\n"
+    "h3{overflow-wrap:anywhere}\n"
+    ":lang(ja) th{word-break:keep-all;font-size:12px;padding:5px 5px}\n"
+    ".empty,.flag{font-size:15px;max-width:62em;padding:10px 14px;border-left:4px solid "
+    "var(--accent);background:var(--band)}\n"
+    ".flag{border-color:var(--red)}\n"
     "td.no{color:var(--red);font-weight:600}\n"
     ".sub{color:var(--muted);font-size:12px}\n"
     "table.legs td:nth-child(n+2):nth-child(-n+7){text-align:right}\n"
@@ -55,9 +66,11 @@ const char kScript[] =
 
 struct writer {
   std::string *out;
+  const page_texts *t;
   std::string path;  // JSON path of the object being written, ending in '/'
 
   void raw(const char *s) { out->append(s); }
+  void raw(const std::string &s) { out->append(s); }
   void text(const std::string &s) { append_html_text(out, s); }
   void num(int64_t v) { append_int(out, v); }
   void fixed2(double v) { append_fixed(out, v, 2); }
@@ -90,7 +103,24 @@ struct writer {
     fixed2(v);
     out->append("</td>");
   }
+  void hundredths_cell(const char *cls, const char *field, int64_t units) {
+    open_cell(cls, field);
+    append_scaled(out, units, 2);
+    out->append("</td>");
+  }
 };
+
+std::string number(int64_t v) {
+  std::string s;
+  append_int(&s, v);
+  return s;
+}
+
+std::string escaped(const std::string &text) {
+  std::string s;
+  append_html_text(&s, text);
+  return s;
+}
 
 void set_path(writer *w, const char *a, size_t i, const char *b = nullptr, size_t j = 0) {
   w->path.assign(a);
@@ -102,6 +132,18 @@ void set_path(writer *w, const char *a, size_t i, const char *b = nullptr, size_
     w->path.push_back('/');
     append_int(&w->path, static_cast<int64_t>(j));
     w->path.push_back('/');
+  }
+}
+
+// A player's name as the page shows it: an empty one as "(no name)", which the note under the
+// players' table explains.
+void player_name(writer *w, const report_player &pl) {
+  if (pl.name.empty()) {
+    w->raw("<i>");
+    w->text(w->t->no_name);
+    w->raw("</i>");
+  } else {
+    w->text(pl.name);
   }
 }
 
@@ -131,17 +173,11 @@ void histogram_svg(writer *w, const player_figures &f) {
     w->num(k);
     w->raw("/legs\" data-value=\"");
     w->num(f.bin_legs[b]);
-    w->raw("\"><title>average ");
-    w->num(b * FIGURE_BIN_WIDTH);
-    if (b == FIGURE_BINS - 1) {
-      w->raw(" and up");
-    } else {
-      w->raw("-");
-      w->num((b + 1) * FIGURE_BIN_WIDTH);
-    }
-    w->raw(": ");
-    w->num(f.bin_legs[b]);
-    w->raw(f.bin_legs[b] == 1 ? " leg" : " legs");
+    w->raw("\"><title>");
+    std::string range = number(b * FIGURE_BIN_WIDTH);
+    range += b == FIGURE_BINS - 1 ? w->t->and_up : "-" + number((b + 1) * FIGURE_BIN_WIDTH);
+    w->text(fill_text(f.bin_legs[b] == 1 ? w->t->histogram_bar_one : w->t->histogram_bar,
+                      {range, number(f.bin_legs[b])}));
     w->raw("</title></rect>");
   }
   if (bins == 1) {
@@ -174,9 +210,7 @@ void histogram_svg(writer *w, const player_figures &f) {
 }
 
 // Points left after each visit, from the start score down to 0.
-void sparkline_svg(writer *w, const report_record &rec, const leg_figures &f) {
-  int32_t left[MATCH_ROUNDS];
-  int visits = leg_points_left(*rec.record, left);
+void sparkline_svg(writer *w, const int32_t *left, int visits, int32_t start_score) {
   const int width = 140, height = 30;
   w->raw("<svg width=\"140\" height=\"30\"><title data-f=\"left\">");
   for (int k = 0; k < visits; ++k) {
@@ -184,7 +218,7 @@ void sparkline_svg(writer *w, const report_record &rec, const leg_figures &f) {
     w->num(left[k]);
   }
   w->raw("</title><polyline class=\"spark\" points=\"0,2");
-  int32_t top = f.start_score > 0 ? f.start_score : 1;
+  int32_t top = start_score > 0 ? start_score : 1;
   for (int k = 0; k < visits; ++k) {
     int32_t v = left[k];
     if (v < 0) v = 0;
@@ -199,12 +233,22 @@ void sparkline_svg(writer *w, const report_record &rec, const leg_figures &f) {
 
 void files_section(writer *w, const report_model &m) {
   const report_input &in = *m.input;
-  w->raw("<h2 id=\"files\">Files</h2>\n<table class=\"sortable\"><thead><tr><th>File</th>"
-         "<th class=\"n\">Won legs</th><th>Why it gives none</th></tr></thead><tbody>\n");
+  const page_texts &t = *w->t;
+  w->raw("<h2 id=\"files\">");
+  w->text(t.files);
+  w->raw("</h2>\n<table class=\"sortable\"><thead><tr><th>");
+  w->text(t.file);
+  w->raw("</th><th class=\"n\">");
+  w->text(t.won_legs);
+  w->raw("</th><th>");
+  w->text(t.why_none);
+  w->raw("</th><th>");
+  w->text(t.warnings);
+  w->raw("</th></tr></thead><tbody>\n");
   for (size_t i = 0; i < in.files.size(); ++i) {
     set_path(w, "files", i);
     w->open_row();
-    w->open_cell("", "name");
+    w->open_cell("wrap", "name");
     w->text(m.file_names[i]);
     w->raw("</td>");
     w->int_cell("n", "legs", in.files[i].legs);
@@ -215,29 +259,67 @@ void files_section(writer *w, const report_model &m) {
       w->text(m.reasons[i]);
       w->raw("</td>");
     }
-    w->raw("</tr>\n");
+    w->raw("<td class=\"warn\">");
+    const std::vector<std::string> &warnings = m.warnings[i];
+    for (size_t k = 0; k < warnings.size(); ++k) {
+      w->raw("<div data-f=\"warnings/");
+      w->num(static_cast<int64_t>(k));
+      w->raw("\">");
+      w->text(warnings[k]);
+      w->raw("</div>");
+    }
+    w->raw("</td></tr>\n");
   }
   w->raw("</tbody></table>\n");
 }
 
+// Why a player has no name: the files its legs come from, whose warnings give the line.
+void no_name_note(writer *w, const report_model &m, const report_player &pl) {
+  const report_input &in = *m.input;
+  std::vector<bool> listed(m.file_names.size(), false);
+  std::string files;
+  for (int g : pl.legs) {
+    int f = in.records[static_cast<size_t>(g)].file;
+    if (f < 0 || static_cast<size_t>(f) >= listed.size() || listed[static_cast<size_t>(f)]) continue;
+    listed[static_cast<size_t>(f)] = true;
+    if (!files.empty()) files += w->t->list_separator;
+    files += m.file_names[static_cast<size_t>(f)];
+  }
+  w->raw("<p class=\"note\" id=\"no-name\"><i>");
+  w->text(w->t->no_name);
+  w->raw("</i>: ");
+  w->text(fill_text(w->t->no_name_why, {files}));
+  w->raw("</p>\n");
+}
+
 void players_section(writer *w, const report_model &m) {
-  w->raw("<h2 id=\"players\">Players</h2>\n"
-         "<p class=\"note\">The ghost replays one of the player's legs at the chosen start score, "
-         "each with the same chance. Averages are 3-dart averages (points per visit of three "
-         "darts), taken leg by leg and then averaged over the legs; a leg's first-9 average "
-         "covers its first three visits (fewer when the leg is shorter). Leg lengths are in "
-         "visits: the darts of the last visit are not recorded.</p>\n"
-         "<table class=\"sortable\"><thead><tr><th>Player</th><th class=\"n\">Start</th>"
-         "<th class=\"n\">Legs</th><th class=\"n\">Average</th><th class=\"n\">Lowest</th>"
-         "<th class=\"n\">Highest</th><th class=\"n\">First 9</th>"
-         "<th class=\"n\">Best leg<br><span class=\"sub\">visits</span></th>"
-         "<th class=\"n\">Average leg<br><span class=\"sub\">visits</span></th>"
-         "<th class=\"n\">Highest<br><span class=\"sub\">checkout</span></th>"
-         "<th class=\"n\">Average<br><span class=\"sub\">checkout</span></th>"
-         "<th class=\"n\">100+</th><th class=\"n\">140+</th><th class=\"n\">180</th>"
-         "<th>Leg averages</th></tr></thead><tbody>\n");
+  const page_texts &t = *w->t;
+  w->raw("<h2 id=\"players\">");
+  w->text(t.players);
+  w->raw("</h2>\n<p class=\"note\">");
+  w->text(t.players_note);
+  w->raw("</p>\n");
+  if (m.players.empty()) {
+    w->raw("<p class=\"empty\" id=\"why-empty\">");
+    w->text(m.input->files.empty() ? t.empty_folder
+                                   : fill_text(t.no_legs, {number(static_cast<int64_t>(m.input->files.size()))}));
+    w->raw("</p>\n");
+    return;
+  }
+  const std::string in_visits = "<br><span class=\"sub\">" + escaped(t.in_visits) + "</span>";
+  w->raw("<table class=\"sortable\"><thead><tr><th>" + escaped(t.player) + "</th><th class=\"n\">" +
+         escaped(t.start) + "</th><th class=\"n\">" + escaped(t.legs) + "</th><th class=\"n\">" +
+         escaped(t.average) + "</th><th class=\"n\">" + escaped(t.lowest) +
+         "</th><th class=\"n\">" + escaped(t.highest) + "</th><th class=\"n\">" +
+         escaped(t.first9) + "</th><th class=\"n\">" + escaped(t.best_leg) + in_visits +
+         "</th><th class=\"n\">" + escaped(t.average_leg) + in_visits + "</th><th class=\"n\">" +
+         escaped(t.checkout_highest) + "</th><th class=\"n\">" + escaped(t.checkout_average) +
+         "</th><th class=\"n\">100+</th><th class=\"n\">140+</th><th class=\"n\">180</th><th>" +
+         escaped(t.leg_averages) + "</th></tr></thead><tbody>\n");
+  const report_player *nameless = nullptr;
   for (size_t p = 0; p < m.players.size(); ++p) {
     const report_player &pl = m.players[p];
+    if (pl.name.empty()) nameless = &pl;
     for (size_t s = 0; s < pl.starts.size(); ++s) {
       const player_figures &f = pl.starts[s].figures;
       set_path(w, "players", p, "start_scores", s);
@@ -246,8 +328,9 @@ void players_section(writer *w, const report_model &m) {
       w->num(static_cast<int64_t>(p));
       w->raw("\" data-field=\"players/");
       w->num(static_cast<int64_t>(p));
-      w->raw("/name\">");
-      w->text(pl.name);
+      // The figure is the name as the JSON has it, "" for a player without one.
+      w->raw(pl.name.empty() ? "/name\" data-value=\"\">" : "/name\">");
+      player_name(w, pl);
       w->raw("</a></td>");
       w->int_cell("n", "start_score", pl.starts[s].start_score);
       w->int_cell("n", "legs", f.legs);
@@ -268,31 +351,44 @@ void players_section(writer *w, const report_model &m) {
     }
   }
   w->raw("</tbody></table>\n");
+  if (nameless) no_name_note(w, m, *nameless);
 }
 
 void legs_sections(writer *w, const report_model &m) {
   const report_input &in = *m.input;
-  w->raw("<h2 id=\"legs\">Legs by player</h2>\n");
+  const page_texts &t = *w->t;
+  if (m.players.empty()) return;
+  w->raw("<h2 id=\"legs\">");
+  w->text(t.legs_by_player);
+  w->raw("</h2>\n");
+  const std::string table_head =
+      "</span></h3>\n<table class=\"sortable legs\"><thead><tr><th>" + escaped(t.file) +
+      "</th><th class=\"n\">" + escaped(t.leg) + "</th><th class=\"n\">" + escaped(t.start) +
+      "</th><th class=\"n\">" + escaped(t.visits) + "</th><th class=\"n\">" + escaped(t.average) +
+      "</th><th class=\"n\">" + escaped(t.first9) + "</th><th class=\"n\">" + escaped(t.checkout) +
+      "</th><th>" + escaped(t.adds_up) + "</th><th>" + escaped(t.thrown) + "</th><th>" +
+      escaped(t.points_left) + "</th></tr></thead><tbody>\n";
+  const text_language language = t.lang[0] == 'j' ? text_language_japanese : text_language_english;
+  int32_t left[MATCH_ROUNDS];
   for (size_t p = 0; p < m.players.size(); ++p) {
     const report_player &pl = m.players[p];
     w->raw("<section class=\"legs\"><h3 id=\"player-");
     w->num(static_cast<int64_t>(p));
     w->raw("\">");
-    w->text(pl.name);
+    player_name(w, pl);
     w->raw(" <span class=\"sub\">");
-    w->num(static_cast<int64_t>(pl.legs.size()));
-    w->raw(pl.legs.size() == 1 ? " leg" : " legs");
-    w->raw("</span></h3>\n<table class=\"sortable legs\"><thead><tr><th>File</th>"
-           "<th class=\"n\">Leg</th><th class=\"n\">Start</th><th class=\"n\">Visits</th>"
-           "<th class=\"n\">Average</th><th class=\"n\">First 9</th><th class=\"n\">Checkout</th>"
-           "<th>Adds up</th><th>Points left, visit by visit</th></tr></thead><tbody>\n");
+    w->text(pl.legs.size() == 1 ? std::string(t.legs_one)
+                                : fill_text(t.legs_many, {number(static_cast<int64_t>(pl.legs.size()))}));
+    w->raw(table_head);
     for (size_t j = 0; j < pl.legs.size(); ++j) {
       size_t g = static_cast<size_t>(pl.legs[j]);
       const report_record &rec = in.records[g];
       const leg_figures &f = m.legs[g];
+      const leg_problem &problem = m.problems[g];
+      int visits = leg_points_left(*rec.record, left);
       set_path(w, "players", p, "legs", j);
       w->open_row();
-      w->raw("<td data-f=\"file\" data-value=\"");
+      w->raw("<td class=\"wrap\" data-f=\"file\" data-value=\"");
       w->num(rec.file);
       w->raw("\">");
       if (rec.file >= 0 && static_cast<size_t>(rec.file) < m.file_names.size())
@@ -302,12 +398,24 @@ void legs_sections(writer *w, const report_model &m) {
       w->int_cell("", "leg", rec.leg);
       w->int_cell("", "start_score", f.start_score);
       w->int_cell("", "visits", f.visits);
-      w->real_cell("", "average", f.average);
-      w->real_cell("", "first_9_average", f.first9);
+      w->hundredths_cell("", "average", round_fraction(f.points, f.visits, 2));
+      int first9_points = f.first9_visits > 0 ? f.start_score - left[f.first9_visits - 1] : 0;
+      w->hundredths_cell("", "first_9_average", round_fraction(first9_points, f.first9_visits, 2));
       w->int_cell("", "checkout", f.checkout);
-      w->raw(f.adds_up ? "<td data-f=\"adds_up\">yes</td><td>"
-                       : "<td class=\"no\" data-f=\"adds_up\">no</td><td>");
-      sparkline_svg(w, rec, f);
+      w->raw(f.adds_up ? "<td data-f=\"adds_up\" data-value=\"yes\">"
+                       : "<td class=\"no\" data-f=\"adds_up\" data-value=\"no\">");
+      w->text(f.adds_up ? t.yes : t.no);
+      if (problem.kind == LEG_THROWABLE) {
+        w->raw("</td><td data-f=\"thrown_as_recorded\" data-value=\"yes\">");
+        w->text(t.yes);
+      } else {
+        w->raw("</td><td class=\"bad\" data-f=\"thrown_as_recorded\" data-value=\"no\">");
+        w->text(t.no);
+        w->raw(": ");
+        w->text(leg_problem_text(problem, language));
+      }
+      w->raw("</td><td>");
+      sparkline_svg(w, left, visits, f.start_score);
       w->raw("</td></tr>\n");
     }
     w->raw("</tbody></table></section>\n");
@@ -315,20 +423,40 @@ void legs_sections(writer *w, const report_model &m) {
 }
 }  // namespace
 
-void format_report_html(const report_model &m, std::string *out) {
+void format_report_html(const report_model &m, text_language language, std::string *out) {
   const report_input &in = *m.input;
+  const page_texts &t = page_texts_for(language);
   out->reserve(out->size() + 16384 + in.records.size() * 700 + in.files.size() * 200);
-  writer w{out, std::string()};
-  w.raw(kHead);
-  w.raw("<header><h1>Know your ghost</h1><p>Folder <span class=\"folder\" data-field=\"folder\">");
+  writer w{out, &t, std::string()};
+  w.raw("<!DOCTYPE html>\n<html lang=\"");
+  w.raw(t.lang);
+  w.raw("\"><head><meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+  w.text(t.title);
+  w.raw("</title>\n");
+  w.raw(kStyle);
+  w.raw("<header><h1>");
+  w.text(t.heading);
+  w.raw("</h1><p>");
+  w.text(t.folder);
+  w.raw(" <span class=\"folder\" data-field=\"folder\">");
   w.text(m.folder);
-  w.raw("</span></p><p><b data-field=\"legs\">");
-  w.num(static_cast<int64_t>(in.records.size()));
-  w.raw("</b> won legs the ghost can replay, from ");
-  w.num(static_cast<int64_t>(in.files.size()));
-  w.raw(in.files.size() == 1 ? " file, " : " files, ");
-  w.num(static_cast<int64_t>(m.players.size()));
-  w.raw(m.players.size() == 1 ? " player.</p></header>\n<main>\n" : " players.</p></header>\n<main>\n");
+  w.raw("</span></p><p>");
+  const int64_t files = static_cast<int64_t>(in.files.size());
+  const int64_t players = static_cast<int64_t>(m.players.size());
+  w.raw(fill_text(escaped(t.summary).c_str(),
+                  {"<b data-field=\"legs\">" + number(static_cast<int64_t>(in.records.size())) + "</b>",
+                   escaped(files == 1 ? std::string(t.files_one) : fill_text(t.files_many, {number(files)})),
+                   escaped(players == 1 ? std::string(t.players_one)
+                                        : fill_text(t.players_many, {number(players)}))}));
+  w.raw("</p></header>\n<main>\n");
+  if (m.not_throwable > 0) {
+    w.raw("<p class=\"flag\" data-field=\"legs_not_throwable\" data-value=\"");
+    w.num(m.not_throwable);
+    w.raw("\">");
+    w.text(fill_text(t.not_throwable, {number(m.not_throwable)}));
+    w.raw("</p>\n");
+  }
   players_section(&w, m);
   files_section(&w, m);
   legs_sections(&w, m);
@@ -337,10 +465,10 @@ void format_report_html(const report_model &m, std::string *out) {
   w.raw("</body></html>\n");
 }
 
-int32_t write_report_html(const report_input &input, const char *path) {
+int32_t write_report_html(const report_input &input, const char *path, text_language language) {
   report_model model;
   build_report_model(input, &model);
   std::string out;
-  format_report_html(model, &out);
+  format_report_html(model, language, &out);
   return write_whole_file(path, out);
 }

@@ -73,15 +73,26 @@ void start_figures(std::string *out, const report_start &s) {
   out->append("]}}");
 }
 
-void leg_object(std::string *out, const report_record &rec, const leg_figures &f) {
+// A fraction of whole numbers to four places, by the one rounding rule of averages.
+void fraction_field(std::string *out, const char *name, int64_t num, int64_t den) {
+  key(out, name);
+  append_scaled(out, round_fraction(num, den, 4), 4);
+  out->push_back(',');
+}
+
+void leg_object(std::string *out, const report_record &rec, const leg_figures &f,
+                const leg_problem &problem) {
+  int32_t left[MATCH_ROUNDS];
+  int visits = leg_points_left(*rec.record, left);
   out->push_back('{');
   int_field(out, "file", rec.file);
   int_field(out, "leg", rec.leg);
   int_field(out, "start_score", f.start_score);
   int_field(out, "visits", f.visits);
   int_field(out, "points", f.points);
-  real_field(out, "average", f.average);
-  real_field(out, "first_9_average", f.first9);
+  fraction_field(out, "average", f.points, f.visits);
+  int first9_points = f.first9_visits > 0 ? f.start_score - left[f.first9_visits - 1] : 0;
+  fraction_field(out, "first_9_average", first9_points, f.first9_visits);
   int_field(out, "first_9_visits", f.first9_visits);
   int_field(out, "checkout", f.checkout);
   int_field(out, "visits_100_139", f.n100);
@@ -89,10 +100,21 @@ void leg_object(std::string *out, const report_record &rec, const leg_figures &f
   int_field(out, "visits_180", f.n180);
   key(out, "adds_up");
   out->append(f.adds_up ? "true," : "false,");
+  key(out, "thrown_as_recorded");
+  out->append(problem.kind == LEG_THROWABLE ? "true," : "false,");
+  key(out, "not_throwable");
+  if (problem.kind == LEG_THROWABLE) {
+    out->append("null,");
+  } else {
+    out->append(problem.kind == LEG_IMPOSSIBLE_VISIT ? "{\"what\":\"visit\","
+                                                      : "{\"what\":\"checkout\",");
+    int_field(out, "round", problem.round);
+    int_field(out, "score", problem.score);
+    end_object(out);
+    out->push_back(',');
+  }
   key(out, "left");
   out->push_back('[');
-  int32_t left[MATCH_ROUNDS];
-  int visits = leg_points_left(*rec.record, left);
   for (int k = 0; k < visits; ++k) {
     if (k) out->push_back(',');
     append_int(out, left[k]);
@@ -108,6 +130,8 @@ void format_report_json(const report_model &model, std::string *out) {
   append_json_string(out, model.folder);
   out->append(",\"legs\":");
   append_int(out, static_cast<int64_t>(in.records.size()));
+  out->append(",\"legs_not_throwable\":");
+  append_int(out, model.not_throwable);
   out->append(",\"files\":[");
   for (size_t i = 0; i < in.files.size(); ++i) {
     if (i) out->push_back(',');
@@ -120,7 +144,12 @@ void format_report_json(const report_model &model, std::string *out) {
       out->append("null");
     else
       append_json_string(out, model.reasons[i]);
-    out->push_back('}');
+    out->append(",\"warnings\":[");
+    for (size_t k = 0; k < model.warnings[i].size(); ++k) {
+      if (k) out->push_back(',');
+      append_json_string(out, model.warnings[i][k]);
+    }
+    out->append("]}");
   }
   out->append("],\"players\":[");
   for (size_t p = 0; p < model.players.size(); ++p) {
@@ -140,7 +169,7 @@ void format_report_json(const report_model &model, std::string *out) {
       if (j) out->push_back(',');
       out->push_back('\n');
       size_t g = static_cast<size_t>(pl.legs[j]);
-      leg_object(out, in.records[g], model.legs[g]);
+      leg_object(out, in.records[g], model.legs[g], model.problems[g]);
     }
     out->append("]}");
   }

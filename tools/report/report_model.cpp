@@ -25,12 +25,17 @@ void build_report_model(const report_input &input, report_model *model) {
   model->folder = utf8(input.folder);
   model->file_names.clear();
   model->reasons.clear();
+  model->warnings.clear();
   for (const report_file &f : input.files) {
     model->file_names.push_back(utf8(f.name));
     model->reasons.push_back(utf8(f.reason));
+    model->warnings.emplace_back();
+    for (const std::string &w : f.warnings) model->warnings.back().push_back(utf8(w));
   }
   size_t n = input.records.size();
   model->legs.resize(n);
+  model->problems.resize(n);
+  model->not_throwable = 0;
   model->players.clear();
 
   // Records fall to players by their case-folded name; equal names are one hash look-up each.
@@ -40,6 +45,8 @@ void build_report_model(const report_input &input, report_model *model) {
   for (size_t i = 0; i < n; ++i) {
     const match_record &r = *input.records[i].record;
     compute_leg_figures(r, &model->legs[i]);
+    check_leg(r, &model->problems[i]);
+    if (model->problems[i].kind != LEG_THROWABLE) ++model->not_throwable;
     size_t len = name_length(r);
     std::string key = ansi_case_key(r.name, len);
     auto hit = by_key.find(key);

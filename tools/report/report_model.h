@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "records/match_record.h"
+#include "tools/report/leg_checks.h"
 #include "tools/report/leg_figures.h"
 
 struct report_file {
   std::string name;    // file name within the folder
   int legs;            // won legs it gave
   std::string reason;  // why it gave none; empty when it gave some
+  std::vector<std::string> warnings;  // what the check saw otherwise, each with its line
 };
 
 struct report_record {
@@ -47,7 +49,10 @@ struct report_model {
   std::string folder;                  // UTF-8
   std::vector<std::string> file_names;  // UTF-8, as input->files
   std::vector<std::string> reasons;     // UTF-8, as input->files
+  std::vector<std::vector<std::string>> warnings;  // UTF-8, as input->files
   std::vector<leg_figures> legs;        // one per input record, same order
+  std::vector<leg_problem> problems;    // one per input record: what cannot have been thrown
+  int not_throwable;                    // legs with a problem
   std::vector<report_player> players;   // by name (case folded), then as first read
 };
 
