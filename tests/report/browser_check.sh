@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Writes the HTML and JSON reports of a folder, renders the page in headless Chromium, and
-# checks the rendered DOM against the JSON; saves a screenshot of the page's top.
+# Writes the HTML and JSON reports of a folder, renders the page in headless Chromium with
+# every player's section opened (its button pressed, as a user does), checks the rendered DOM
+# against the JSON and the page's width; saves a screenshot of the page's top as it opens.
 #   browser_check.sh WRITER DOM_CHECK FOLDER OUTDIR [DOM_CHECK OPTIONS...]
 # WRITER is a Windows program called as: WRITER [$WRITER_OPTIONS] FOLDER --html FILE --json FILE.
 # Paths given to the Windows programs go through Wine's drive Z:. The page must fit a window
@@ -24,19 +25,16 @@ flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-backgrou
 if [ "$(id -u)" = 0 ]; then flags+=(--no-sandbox); fi
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
-timeout 120 "$browser" "${flags[@]}" --user-data-dir="$profile/dom" --dump-dom \
-  "file://$out/report.html" >"$out/dom.html" 2>"$out/chromium.log"
-[ -s "$out/dom.html" ] || { echo "Chromium gave no DOM"; cat "$out/chromium.log"; exit 1; }
 timeout 120 "$browser" "${flags[@]}" --user-data-dir="$profile/shot" --window-size=1280,1000 \
   --screenshot="$out/report.png" "file://$out/report.html" >>"$out/chromium.log" 2>&1
 if ! identify -format '%m %w %h\n' "$out/report.png" 2>/dev/null | grep -q '^PNG 1280 1000$'; then
   echo "no 1280x1000 screenshot"; cat "$out/chromium.log"; exit 1
 fi
 
-# The widest the page is, read by a copy of it with a few lines of measuring script put first
-# in its head: the document's scroll width and every table's right edge, in CSS pixels, as an
-# attribute of <html> that --dump-dom shows first.
-probe='<script>addEventListener("load",function(){var w=document.documentElement.scrollWidth;document.querySelectorAll("table").forEach(function(t){w=Math.max(w,Math.ceil(t.getBoundingClientRect().right))});document.documentElement.setAttribute("data-widest",String(w))});</script>'
+# A copy of the page with a few lines of script put first in its head: at the load event it
+# presses every section's button, then measures the widest the page is (the document's scroll
+# width and every table's right edge, in CSS pixels) into an attribute of <html>.
+probe='<script id="test-probe">addEventListener("load",function(){document.querySelectorAll("section.legs .show button").forEach(function(b){b.click()});var w=document.documentElement.scrollWidth;document.querySelectorAll("table").forEach(function(t){w=Math.max(w,Math.ceil(t.getBoundingClientRect().right))});document.documentElement.setAttribute("data-widest",String(w))});</script>'
 python3 - "$out/report.html" "$out/probe.html" "$probe" <<'PY'
 import sys
 page, out, probe = sys.argv[1:]
@@ -44,9 +42,10 @@ text = open(page, encoding="utf-8").read()
 at = text.index("<head>") + len("<head>")
 open(out, "w", encoding="utf-8").write(text[:at] + probe + text[at:])
 PY
-timeout 120 "$browser" "${flags[@]}" --user-data-dir="$profile/wide" --window-size=1280,1000 \
-  --dump-dom "file://$out/probe.html" 2>>"$out/chromium.log" | head -c 4000 >"$out/probe_dom.html"
-widest=$(sed -n 's/.*data-widest="\([0-9]*\)".*/\1/p' "$out/probe_dom.html" | head -n 1)
+timeout 120 "$browser" "${flags[@]}" --user-data-dir="$profile/dom" --window-size=1280,1000 \
+  --dump-dom "file://$out/probe.html" >"$out/dom.html" 2>>"$out/chromium.log"
+[ -s "$out/dom.html" ] || { echo "Chromium gave no DOM"; cat "$out/chromium.log"; exit 1; }
+widest=$(head -c 4000 "$out/dom.html" | sed -n 's/.*data-widest="\([0-9]*\)".*/\1/p' | head -n 1)
 [ -n "$widest" ] || { echo "the page's width could not be measured"; exit 1; }
 if [ "$widest" -gt 1280 ]; then
   echo "the page is $widest pixels wide in a window of 1280"; exit 1

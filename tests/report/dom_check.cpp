@@ -72,7 +72,20 @@ struct shown {
 // Every element with a figure: data-field holds its whole path; data-f a path relative to the
 // data-p of the row it is in (the nearest data-p before it). The figure is the element's
 // data-value, or else its text up to the next tag.
-std::vector<shown> read_fields(const std::string &dom) {
+std::vector<shown> read_fields(const std::string &page) {
+  // The text of scripts (the page's own code and data) is no figure shown: left out.
+  std::string dom;
+  for (size_t at = 0; at < page.size();) {
+    size_t open = page.find("<script", at);
+    size_t body = open == std::string::npos ? std::string::npos : page.find('>', open);
+    size_t close = body == std::string::npos ? std::string::npos : page.find("</script>", body);
+    if (close == std::string::npos) {
+      dom.append(page, at, std::string::npos);
+      break;
+    }
+    dom.append(page, at, body + 1 - at);
+    at = close;
+  }
   std::vector<shown> out;
   std::string row;
   for (size_t at = dom.find(" data-"); at != std::string::npos; at = dom.find(" data-", at + 1)) {
@@ -157,6 +170,10 @@ bool must_show(const std::string &path, const json_node &n) {
     at = slash + 1;
   }
   return kShown.count(pattern) > 0;
+}
+
+bool starts_at(const std::string &text, size_t at, const char *part) {
+  return text.compare(at, std::strlen(part), part) == 0;
 }
 
 std::string element_text(const std::string &dom, const char *open_tag, const char *close_tag) {
@@ -252,11 +269,15 @@ int main(int argc, char **argv) {
       std::printf("the page title changed to \"%s\"\n", title.c_str());
       ++differences;
     }
+    // Scripts that run: the page's own, and the test's probe that opens every section. The
+    // page's data (type="application/json") does not run.
     size_t scripts = 0;
     for (size_t at = dom.find("<script"); at != std::string::npos; at = dom.find("<script", at + 1))
-      ++scripts;
+      if (!starts_at(dom, at, "<script type=\"application/json\"") &&
+          !starts_at(dom, at, "<script id=\"test-probe\">"))
+        ++scripts;
     if (scripts != 1) {
-      std::printf("%zu script elements; the page's own is the only one\n", scripts);
+      std::printf("%zu script elements that run; the page's own is the only one\n", scripts);
       ++differences;
     }
     const char *marks[] = {"<b id", "<img", "<svg onload", "<mark"};

@@ -103,10 +103,10 @@ TEST(ReportHtml, EveryTextIsEscaped) {
   const char *never[] = {"<script>document", "<img", "<b id=x>", "<i>&", "x&y", "'pwned'",
                          "<b>warned"};
   for (const char *s : never) EXPECT_EQ(html.find(s), std::string::npos) << s;
-  // The page's own sorting script is its only script.
+  // The page's own script is its only one that runs; the rest is data.
   size_t scripts = 0;
   for (size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
-    ++scripts;
+    if (html.compare(at, 31, "<script type=\"application/json\"") != 0) ++scripts;
   EXPECT_EQ(scripts, 1u);
   EXPECT_EQ(html.find("http"), std::string::npos) << "nothing is loaded from the network";
 }
@@ -234,15 +234,22 @@ TEST(ReportHtml, NamelessLegsWarningsAndLegsThatCannotHaveBeenThrown) {
       // Each file's warnings, one element each, under the file's row.
       "<div data-f=\"warnings/0\">line 1: the first line holds no comma",
       "<div data-f=\"warnings/1\">leg 2: a second warning</div>",
-      // The legs that cannot have been thrown, flagged and counted.
+      // The legs that cannot have been thrown, counted; the sentences the script flags them with.
       "data-field=\"legs_not_throwable\" data-value=\"2\">2 of the legs cannot have been thrown",
-      "data-value=\"no\">no: round 2 holds a visit of 179, which three darts cannot score",
-      "data-value=\"no\">no: the leg checks out 301 in one visit, which three darts cannot do",
-      // 701 points in 40 visits: 17.525 exactly, shown as 17.53.
-      "<td data-f=\"average\">17.53</td>",
+      "\"visit\":\"round {1} holds a visit of {2}, which three darts cannot score\"",
+      "\"one\":\"the leg checks out {2} in one visit, which three darts cannot do\"",
+      // Each player's legs as data once: [file, leg, start, average and first 9 in hundredths,
+      // flags (1 adds up, 2 marked, 4 * what cannot be thrown, 16 * its round), scores].
+      "<script type=\"application/json\">[[0,1,501,16700,16700,3,180,180,141]]</script>",
+      // Round 2 holds a visit of 179: 3 + 4 * 1 + 16 * 2.
+      "[[1,1,501,12525,12633,39,100,179,100,122],\n[1,2,301,30100,30100,27,301],\n"
+      // 701 points in 40 visits: 17.525 exactly, 17.53.
+      "[1,3,701,1753,1700,3,17,17,",
   };
   for (const char *s : shown) EXPECT_TRUE(has(html, s)) << s;
   EXPECT_FALSE(has(html, "data-value=\"\"></a>")) << "a nameless player shows no empty link";
+  // The legs' rows are the script's to make: none in the page as written.
+  EXPECT_FALSE(has(html, "data-p=\"players/1/legs/")) << "rows of legs written out";
 }
 
 TEST(ReportHtml, AnEmptyFolderSaysWhy) {
@@ -283,15 +290,15 @@ TEST(ReportHtml, JapanesePage) {
   const char *shown[] = {
       "<html lang=\"ja\">", "<title>ゴーストを知る: 試合フォルダーのレポート</title>",
       "フォルダー <span class=\"folder\"", "<b data-field=\"legs\">4</b> レッグです",
-      "<th>プレイヤー</th>", "ラウンド数", "取ったレッグ", "（名前なし）", "第2ラウンドの 179 は",
-      "301 を1ラウンドで上がっています", "3 レッグ", "はい", "いいえ",
+      "<th>プレイヤー</th>", "ラウンド数", "取ったレッグ", "（名前なし）", "第{1}ラウンドの {2} は",
+      "{2} を1ラウンドで上がっています", "3 レッグ", "\"はい\"", "\"いいえ\"", "レッグを表示",
   };
   for (const char *s : shown) EXPECT_TRUE(has(ja, s)) << s;
   // Words of the English page that must not be left in the Japanese one (the warnings are the
   // input's, in whatever language the check wrote them).
   const char *english[] = {"Players", "Files", "Legs by player", "(no name)", "Visits",
-                           "Checkout", "won legs", ">visits<", "cannot", "Adds up", ">yes<",
-                           "ビジット"};
+                           "Checkout", "won legs", ">visits<", "cannot", "Adds up", ":\"yes\"",
+                           "Show the legs", "ビジット"};
   for (const char *s : english) {
     EXPECT_TRUE(std::string(s) == "ビジット" || has(en, s)) << s;
     EXPECT_FALSE(has(ja, s)) << s;

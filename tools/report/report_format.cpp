@@ -92,3 +92,46 @@ int32_t write_whole_file(const char *path, const std::string &data) {
   int closed = std::fclose(f);
   return written == data.size() && closed == 0 ? 1 : 0;
 }
+
+void append_script_json_string(std::string *out, const std::string &text) {
+  std::string plain;
+  append_json_string(&plain, text);
+  size_t start = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const char *rep = nullptr;
+    switch (plain[i]) {
+      case '<': rep = "\\u003c"; break;
+      case '>': rep = "\\u003e"; break;
+      case '&': rep = "\\u0026"; break;
+      default: continue;
+    }
+    out->append(plain, start, i - start);
+    out->append(rep);
+    start = i + 1;
+  }
+  out->append(plain, start, std::string::npos);
+}
+
+int32_t report_output_open(report_output *o, const char *path) {
+  o->text.clear();
+  o->failed = false;
+  o->file = std::fopen(path, "wb");
+  return o->file ? 1 : 0;
+}
+
+void report_output_block(report_output *o) {
+  if (!o->file || o->text.size() < kReportBlock) return;
+  if (std::fwrite(o->text.data(), 1, o->text.size(), o->file) != o->text.size()) o->failed = true;
+  o->text.clear();
+}
+
+int32_t report_output_close(report_output *o) {
+  if (!o->file) return 0;
+  if (!o->text.empty() &&
+      std::fwrite(o->text.data(), 1, o->text.size(), o->file) != o->text.size())
+    o->failed = true;
+  if (std::fclose(o->file) != 0) o->failed = true;
+  o->file = nullptr;
+  std::string().swap(o->text);
+  return o->failed ? 0 : 1;
+}

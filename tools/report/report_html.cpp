@@ -1,5 +1,8 @@
-// HTML writer: one pass over the model, appending to one buffer that is reserved up front from
-// the number of legs, so the page grows linearly with the archive.
+// HTML writer: one pass over the model, written out in blocks as it grows. The summary tables
+// are HTML the browser shows without script; each player's legs are in the page once, as data
+// (numbers in a JSON array), and the page's script turns them into rows and sparklines when
+// that player's section comes into view or its button is pressed, so a big archive's page
+// does not make the browser build rows that nobody looks at.
 #include "tools/report/report_html.h"
 
 #include "tools/report/report_format.h"
@@ -46,14 +49,54 @@ const char kStyle[] =
     ".sub{color:var(--muted);font-size:12px}\n"
     "table.legs td:nth-child(n+2):nth-child(-n+7){text-align:right}\n"
     "table.legs td:nth-child(5){font-weight:700;color:var(--accent)}\n"
-    "section.legs{content-visibility:auto;contain-intrinsic-size:auto 900px}\n"
+    ".show button{font:inherit;padding:4px 12px}\n"
     "svg{display:block}\n"
     ".bar{fill:#3a7bd5}\n.spark{fill:none;stroke:var(--green);stroke-width:1.6}\n"
     ".note{color:var(--muted);font-size:13px;max-width:62em}\n"
     "</style></head><body>\n";
 
+// Each leg's data: [file, leg, start score, average and first-9 average in hundredths, flags,
+// then the visits' scores]. flags: 1 adds up, 2 has a marked score (the checkout is the last
+// score), 4 * kind of what cannot have been thrown (leg_problem_kind), 16 * its round. The
+// rows the script makes carry the same data-p and data-f marks as the summary tables'.
 const char kScript[] =
     "<script>\n"
+    "(function(){\n"
+    "var T=JSON.parse(document.getElementById('page-texts').textContent),names=[];\n"
+    "document.querySelectorAll('#files-table tbody tr').forEach(function(r){"
+    "names[parseInt(r.getAttribute('data-p').split('/')[1],10)]=r.cells[0].textContent;});\n"
+    "function esc(s){return String(s).replace(/[&<>\"']/g,function(c){return '&#'+c.charCodeAt(0)+';';});}\n"
+    "function fix(u){var c=u%100;return Math.floor(u/100)+(c<10?'.0':'.')+c;}\n"
+    "function fill(t,a){return t.replace(/\\{(\\d)\\}/g,function(m,k){return a[k-1];});}\n"
+    "function row(p,j,d){\n"
+    " var n=d.length-6,st=d[2],fl=d[5],kind=(fl>>2)&3,rd=fl>>4,co=(fl&2)&&n>0?d[d.length-1]:0;\n"
+    " var left=[],rest=st,k;for(k=0;k<n;k++){rest-=d[6+k];left.push(rest);}\n"
+    " var h='<tr data-p=\"players/'+p+'/legs/'+j+'/\"><td class=\"wrap\" data-f=\"file\" data-value=\"'+d[0]+'\">'"
+    "+esc(names[d[0]]||'')+'</td><td data-f=\"leg\">'+d[1]+'</td><td data-f=\"start_score\">'+st+"
+    "'</td><td data-f=\"visits\">'+n+'</td><td data-f=\"average\">'+fix(d[3])+"
+    "'</td><td data-f=\"first_9_average\">'+fix(d[4])+'</td><td data-f=\"checkout\">'+co+'</td>';\n"
+    " h+=(fl&1)?'<td data-f=\"adds_up\" data-value=\"yes\">'+esc(T.yes):"
+    "'<td class=\"no\" data-f=\"adds_up\" data-value=\"no\">'+esc(T.no);\n"
+    " if(!kind){h+='</td><td data-f=\"thrown_as_recorded\" data-value=\"yes\">'+esc(T.yes);}\n"
+    " else{var sc=d[5+rd],t=kind==1?T.visit:(rd==1&&sc>180?T.one:T.checkout);"
+    "h+='</td><td class=\"bad\" data-f=\"thrown_as_recorded\" data-value=\"no\">'+esc(T.no+': '+fill(t,[rd,sc]));}\n"
+    " var top=st>0?st:1,pts='0,2',v;\n"
+    " for(k=0;k<n;k++){v=Math.min(Math.max(left[k],0),top);"
+    "pts+=' '+Math.floor((k+1)*140/n)+','+(2+Math.floor((top-v)*26/top));}\n"
+    " return h+'</td><td><svg width=\"140\" height=\"30\"><title data-f=\"left\">'+left.join(' ')+"
+    "'</title><polyline class=\"spark\" points=\"'+pts+'\"/></svg></td></tr>';}\n"
+    "function render(s){if(s.getAttribute('data-done'))return;s.setAttribute('data-done','1');\n"
+    " var d=JSON.parse(s.querySelector('script').textContent),p=s.getAttribute('data-player'),h=[];\n"
+    " for(var j=0;j<d.length;j++)h.push(row(p,j,d[j]));\n"
+    " s.querySelector('tbody').innerHTML=h.join('');s.style.minHeight='';\n"
+    " var b=s.querySelector('.show');if(b)b.parentNode.removeChild(b);}\n"
+    "var secs=document.querySelectorAll('section.legs'),io=null;\n"
+    "if('IntersectionObserver' in window)io=new IntersectionObserver(function(es){es.forEach(function(e){"
+    "if(e.isIntersecting){io.unobserve(e.target);render(e.target);}});},{rootMargin:'800px 0px'});\n"
+    "secs.forEach(function(s){s.style.minHeight=(90+41*parseInt(s.getAttribute('data-legs'),10))+'px';\n"
+    " var b=s.querySelector('.show button');b.addEventListener('click',function(){render(s);});"
+    "b.parentNode.hidden=false;if(io)io.observe(s);});\n"
+    "})();\n"
     "document.querySelectorAll('table.sortable').forEach(function(t){\n"
     " t.querySelectorAll('th').forEach(function(h,i){h.addEventListener('click',function(){\n"
     "  var b=t.tBodies[0],rows=Array.prototype.slice.call(b.rows),up=h.dataset.dir!=='up';\n"
@@ -65,11 +108,14 @@ const char kScript[] =
     "</script>\n";
 
 struct writer {
-  std::string *out;
+  std::string *out;  // output->text
+  report_output *output;
   const page_texts *t;
   std::string path;  // JSON path of the object being written, ending in '/'
 
   void raw(const char *s) { out->append(s); }
+  // After each row: the text grown to a block is written out.
+  void block() { report_output_block(output); }
   void raw(const std::string &s) { out->append(s); }
   void text(const std::string &s) { append_html_text(out, s); }
   void num(int64_t v) { append_int(out, v); }
@@ -209,34 +255,12 @@ void histogram_svg(writer *w, const player_figures &f) {
   w->raw("</svg>");
 }
 
-// Points left after each visit, from the start score down to 0.
-void sparkline_svg(writer *w, const int32_t *left, int visits, int32_t start_score) {
-  const int width = 140, height = 30;
-  w->raw("<svg width=\"140\" height=\"30\"><title data-f=\"left\">");
-  for (int k = 0; k < visits; ++k) {
-    if (k) w->raw(" ");
-    w->num(left[k]);
-  }
-  w->raw("</title><polyline class=\"spark\" points=\"0,2");
-  int32_t top = start_score > 0 ? start_score : 1;
-  for (int k = 0; k < visits; ++k) {
-    int32_t v = left[k];
-    if (v < 0) v = 0;
-    if (v > top) v = top;
-    w->raw(" ");
-    w->num(static_cast<int64_t>(k + 1) * width / (visits > 0 ? visits : 1));
-    w->raw(",");
-    w->num(2 + static_cast<int64_t>(top - v) * (height - 4) / top);
-  }
-  w->raw("\"/></svg>");
-}
-
 void files_section(writer *w, const report_model &m) {
   const report_input &in = *m.input;
   const page_texts &t = *w->t;
   w->raw("<h2 id=\"files\">");
   w->text(t.files);
-  w->raw("</h2>\n<table class=\"sortable\"><thead><tr><th>");
+  w->raw("</h2>\n<table class=\"sortable\" id=\"files-table\"><thead><tr><th>");
   w->text(t.file);
   w->raw("</th><th class=\"n\">");
   w->text(t.won_legs);
@@ -269,6 +293,7 @@ void files_section(writer *w, const report_model &m) {
       w->raw("</div>");
     }
     w->raw("</td></tr>\n");
+    w->block();
   }
   w->raw("</tbody></table>\n");
 }
@@ -348,10 +373,42 @@ void players_section(writer *w, const report_model &m) {
       w->raw("<td>");
       histogram_svg(w, f);
       w->raw("</td></tr>\n");
+      w->block();
     }
   }
   w->raw("</tbody></table>\n");
   if (nameless) no_name_note(w, m, *nameless);
+}
+
+// One leg as the script's data (see kScript).
+void leg_data(writer *w, const match_record &r, int file, int leg) {
+  leg_figures f;
+  compute_leg_figures(r, &f);
+  leg_problem problem;
+  check_leg(r, &problem);
+  int32_t left[MATCH_ROUNDS];
+  int visits = leg_points_left(r, left);
+  int first9_points = f.first9_visits > 0 ? f.start_score - left[f.first9_visits - 1] : 0;
+  std::string &o = *w->out;
+  o.push_back('[');
+  append_int(&o, file);
+  o.push_back(',');
+  append_int(&o, leg);
+  o.push_back(',');
+  append_int(&o, f.start_score);
+  o.push_back(',');
+  append_int(&o, round_fraction(f.points, f.visits, 2));
+  o.push_back(',');
+  append_int(&o, round_fraction(first9_points, f.first9_visits, 2));
+  o.push_back(',');
+  append_int(&o, (f.adds_up ? 1 : 0) + (f.marked ? 2 : 0) + 4 * problem.kind + 16 * problem.round);
+  int32_t before = f.start_score;
+  for (int k = 0; k < visits; ++k) {
+    o.push_back(',');
+    append_int(&o, before - left[k]);
+    before = left[k];
+  }
+  o.push_back(']');
 }
 
 void legs_sections(writer *w, const report_model &m) {
@@ -360,19 +417,25 @@ void legs_sections(writer *w, const report_model &m) {
   if (m.players.empty()) return;
   w->raw("<h2 id=\"legs\">");
   w->text(t.legs_by_player);
-  w->raw("</h2>\n");
+  w->raw("</h2>\n<noscript><p class=\"note\">");
+  w->text(t.legs_need_script);
+  w->raw("</p></noscript>\n");
   const std::string table_head =
-      "</span></h3>\n<table class=\"sortable legs\"><thead><tr><th>" + escaped(t.file) +
+      "</span></h3>\n<p class=\"show\" hidden><button type=\"button\">" + escaped(t.show_legs) +
+      "</button></p>\n<table class=\"sortable legs\"><thead><tr><th>" + escaped(t.file) +
       "</th><th class=\"n\">" + escaped(t.leg) + "</th><th class=\"n\">" + escaped(t.start) +
       "</th><th class=\"n\">" + escaped(t.visits) + "</th><th class=\"n\">" + escaped(t.average) +
       "</th><th class=\"n\">" + escaped(t.first9) + "</th><th class=\"n\">" + escaped(t.checkout) +
       "</th><th>" + escaped(t.adds_up) + "</th><th>" + escaped(t.thrown) + "</th><th>" +
-      escaped(t.points_left) + "</th></tr></thead><tbody>\n";
-  const text_language language = t.lang[0] == 'j' ? text_language_japanese : text_language_english;
-  int32_t left[MATCH_ROUNDS];
+      escaped(t.points_left) + "</th></tr></thead><tbody></tbody></table>\n"
+      "<script type=\"application/json\">[";
   for (size_t p = 0; p < m.players.size(); ++p) {
     const report_player &pl = m.players[p];
-    w->raw("<section class=\"legs\"><h3 id=\"player-");
+    w->raw("<section class=\"legs\" data-player=\"");
+    w->num(static_cast<int64_t>(p));
+    w->raw("\" data-legs=\"");
+    w->num(static_cast<int64_t>(pl.legs.size()));
+    w->raw("\"><h3 id=\"player-");
     w->num(static_cast<int64_t>(p));
     w->raw("\">");
     player_name(w, pl);
@@ -381,53 +444,42 @@ void legs_sections(writer *w, const report_model &m) {
                                 : fill_text(t.legs_many, {number(static_cast<int64_t>(pl.legs.size()))}));
     w->raw(table_head);
     for (size_t j = 0; j < pl.legs.size(); ++j) {
-      size_t g = static_cast<size_t>(pl.legs[j]);
-      const report_record &rec = in.records[g];
-      const leg_figures &f = m.legs[g];
-      const leg_problem &problem = m.problems[g];
-      int visits = leg_points_left(*rec.record, left);
-      set_path(w, "players", p, "legs", j);
-      w->open_row();
-      w->raw("<td class=\"wrap\" data-f=\"file\" data-value=\"");
-      w->num(rec.file);
-      w->raw("\">");
-      if (rec.file >= 0 && static_cast<size_t>(rec.file) < m.file_names.size())
-        w->text(m.file_names[static_cast<size_t>(rec.file)]);
-      w->raw("</td>");
-      // Columns 2 to 7 are right-aligned and the average bold by the table's own style.
-      w->int_cell("", "leg", rec.leg);
-      w->int_cell("", "start_score", f.start_score);
-      w->int_cell("", "visits", f.visits);
-      w->hundredths_cell("", "average", round_fraction(f.points, f.visits, 2));
-      int first9_points = f.first9_visits > 0 ? f.start_score - left[f.first9_visits - 1] : 0;
-      w->hundredths_cell("", "first_9_average", round_fraction(first9_points, f.first9_visits, 2));
-      w->int_cell("", "checkout", f.checkout);
-      w->raw(f.adds_up ? "<td data-f=\"adds_up\" data-value=\"yes\">"
-                       : "<td class=\"no\" data-f=\"adds_up\" data-value=\"no\">");
-      w->text(f.adds_up ? t.yes : t.no);
-      if (problem.kind == LEG_THROWABLE) {
-        w->raw("</td><td data-f=\"thrown_as_recorded\" data-value=\"yes\">");
-        w->text(t.yes);
-      } else {
-        w->raw("</td><td class=\"bad\" data-f=\"thrown_as_recorded\" data-value=\"no\">");
-        w->text(t.no);
-        w->raw(": ");
-        w->text(leg_problem_text(problem, language));
-      }
-      w->raw("</td><td>");
-      sparkline_svg(w, left, visits, f.start_score);
-      w->raw("</td></tr>\n");
+      const report_record &rec = in.records[static_cast<size_t>(pl.legs[j])];
+      if (j) w->raw(",\n");
+      leg_data(w, *rec.record, rec.file, rec.leg);
+      w->block();
     }
-    w->raw("</tbody></table></section>\n");
+    w->raw("]</script></section>\n");
   }
+}
+
+// The texts the script puts into the rows it makes, in the page's language.
+void script_texts(writer *w, text_language language) {
+  const page_texts &t = *w->t;
+  const struct {
+    const char *key, *text;
+  } texts[] = {{"yes", t.yes},
+               {"no", t.no},
+               {"visit", leg_problem_template(LEG_SENTENCE_VISIT, language)},
+               {"checkout", leg_problem_template(LEG_SENTENCE_CHECKOUT, language)},
+               {"one", leg_problem_template(LEG_SENTENCE_ONE_VISIT, language)}};
+  w->raw("<script type=\"application/json\" id=\"page-texts\">{");
+  for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
+    if (i) w->raw(",");
+    w->raw("\"");
+    w->raw(texts[i].key);
+    w->raw("\":");
+    append_script_json_string(w->out, texts[i].text);
+  }
+  w->raw("}</script>\n");
 }
 }  // namespace
 
-void format_report_html(const report_model &m, text_language language, std::string *out) {
+namespace {
+void write_page(const report_model &m, text_language language, report_output *output) {
   const report_input &in = *m.input;
   const page_texts &t = page_texts_for(language);
-  out->reserve(out->size() + 16384 + in.records.size() * 700 + in.files.size() * 200);
-  writer w{out, &t, std::string()};
+  writer w{&output->text, output, &t, std::string()};
   w.raw("<!DOCTYPE html>\n<html lang=\"");
   w.raw(t.lang);
   w.raw("\"><head><meta charset=\"utf-8\">\n"
@@ -461,14 +513,26 @@ void format_report_html(const report_model &m, text_language language, std::stri
   files_section(&w, m);
   legs_sections(&w, m);
   w.raw("</main>\n");
+  script_texts(&w, language);
   w.raw(kScript);
   w.raw("</body></html>\n");
+}
+}  // namespace
+
+void format_report_html(const report_model &m, text_language language, std::string *out) {
+  report_output output;
+  output.text.swap(*out);
+  output.file = nullptr;
+  output.failed = false;
+  write_page(m, language, &output);
+  out->swap(output.text);
 }
 
 int32_t write_report_html(const report_input &input, const char *path, text_language language) {
   report_model model;
   build_report_model(input, &model);
-  std::string out;
-  format_report_html(model, language, &out);
-  return write_whole_file(path, out);
+  report_output output;
+  if (!report_output_open(&output, path)) return 0;
+  write_page(model, language, &output);
+  return report_output_close(&output);
 }

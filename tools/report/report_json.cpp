@@ -1,4 +1,4 @@
-// JSON writer: one pass over the model, appending to one buffer.
+// JSON writer: one pass over the model, written out in blocks as it grows.
 #include "tools/report/report_json.h"
 
 #include "tools/report/report_format.h"
@@ -80,8 +80,11 @@ void fraction_field(std::string *out, const char *name, int64_t num, int64_t den
   out->push_back(',');
 }
 
-void leg_object(std::string *out, const report_record &rec, const leg_figures &f,
-                const leg_problem &problem) {
+void leg_object(std::string *out, const report_record &rec) {
+  leg_figures f;
+  compute_leg_figures(*rec.record, &f);
+  leg_problem problem;
+  check_leg(*rec.record, &problem);
   int32_t left[MATCH_ROUNDS];
   int visits = leg_points_left(*rec.record, left);
   out->push_back('{');
@@ -121,11 +124,10 @@ void leg_object(std::string *out, const report_record &rec, const leg_figures &f
   }
   out->append("]}");
 }
-}  // namespace
 
-void format_report_json(const report_model &model, std::string *out) {
+void write_json(const report_model &model, report_output *output) {
   const report_input &in = *model.input;
-  out->reserve(out->size() + 256 + in.records.size() * 260);
+  std::string *out = &output->text;
   out->append("{\"folder\":");
   append_json_string(out, model.folder);
   out->append(",\"legs\":");
@@ -150,6 +152,7 @@ void format_report_json(const report_model &model, std::string *out) {
       append_json_string(out, model.warnings[i][k]);
     }
     out->append("]}");
+    report_output_block(output);
   }
   out->append("],\"players\":[");
   for (size_t p = 0; p < model.players.size(); ++p) {
@@ -169,17 +172,30 @@ void format_report_json(const report_model &model, std::string *out) {
       if (j) out->push_back(',');
       out->push_back('\n');
       size_t g = static_cast<size_t>(pl.legs[j]);
-      leg_object(out, in.records[g], model.legs[g], model.problems[g]);
+      leg_object(out, in.records[g]);
+      report_output_block(output);
     }
     out->append("]}");
   }
   out->append("\n]}\n");
 }
 
+}  // namespace
+
+void format_report_json(const report_model &model, std::string *out) {
+  report_output output;
+  output.text.swap(*out);
+  output.file = nullptr;
+  output.failed = false;
+  write_json(model, &output);
+  out->swap(output.text);
+}
+
 int32_t write_report_json(const report_input &input, const char *path) {
   report_model model;
   build_report_model(input, &model);
-  std::string out;
-  format_report_json(model, &out);
-  return write_whole_file(path, out);
+  report_output output;
+  if (!report_output_open(&output, path)) return 0;
+  write_json(model, &output);
+  return report_output_close(&output);
 }

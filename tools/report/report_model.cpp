@@ -33,8 +33,6 @@ void build_report_model(const report_input &input, report_model *model) {
     for (const std::string &w : f.warnings) model->warnings.back().push_back(utf8(w));
   }
   size_t n = input.records.size();
-  model->legs.resize(n);
-  model->problems.resize(n);
   model->not_throwable = 0;
   model->players.clear();
 
@@ -44,9 +42,9 @@ void build_report_model(const report_input &input, report_model *model) {
   by_key.reserve(n / 4 + 16);
   for (size_t i = 0; i < n; ++i) {
     const match_record &r = *input.records[i].record;
-    compute_leg_figures(r, &model->legs[i]);
-    check_leg(r, &model->problems[i]);
-    if (model->problems[i].kind != LEG_THROWABLE) ++model->not_throwable;
+    leg_problem problem;
+    check_leg(r, &problem);
+    if (problem.kind != LEG_THROWABLE) ++model->not_throwable;
     size_t len = name_length(r);
     std::string key = ansi_case_key(r.name, len);
     auto hit = by_key.find(key);
@@ -73,24 +71,27 @@ void build_report_model(const report_input &input, report_model *model) {
   for (int i : order) sorted.push_back(std::move(model->players[static_cast<size_t>(i)]));
   model->players.swap(sorted);
 
-  std::vector<int> global;
+  // Figures player by player: the legs' figures of one player at a time, so the memory this
+  // takes is bounded by the largest player's legs.
+  std::vector<leg_figures> figures;
+  std::vector<int> local;
   for (report_player &p : model->players) {
+    figures.resize(p.legs.size());
+    for (size_t j = 0; j < p.legs.size(); ++j)
+      compute_leg_figures(*input.records[static_cast<size_t>(p.legs[j])].record, &figures[j]);
     std::vector<int32_t> scores;
-    for (int g : p.legs) scores.push_back(model->legs[static_cast<size_t>(g)].start_score);
+    for (const leg_figures &f : figures) scores.push_back(f.start_score);
     std::sort(scores.begin(), scores.end());
     scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
     p.starts.resize(scores.size());
     for (size_t s = 0; s < scores.size(); ++s) p.starts[s].start_score = scores[s];
     for (size_t j = 0; j < p.legs.size(); ++j) {
-      int32_t score = model->legs[static_cast<size_t>(p.legs[j])].start_score;
+      int32_t score = figures[j].start_score;
       size_t s = static_cast<size_t>(std::lower_bound(scores.begin(), scores.end(), score) - scores.begin());
       p.starts[s].legs.push_back(static_cast<int>(j));
     }
-    for (report_start &s : p.starts) {
-      global.clear();
-      for (int j : s.legs) global.push_back(p.legs[static_cast<size_t>(j)]);
-      compute_player_figures(model->legs.data(), global.data(), static_cast<int>(global.size()),
+    for (report_start &s : p.starts)
+      compute_player_figures(figures.data(), s.legs.data(), static_cast<int>(s.legs.size()),
                              &s.figures);
-    }
   }
 }

@@ -40,7 +40,7 @@ struct report_start {
 // One player: every record whose name equals this one without regard to case.
 struct report_player {
   std::string name;                // UTF-8, as first read
-  std::vector<int> legs;           // indexes into report_model::legs, in reading order
+  std::vector<int> legs;           // indexes into report_input::records, in reading order
   std::vector<report_start> starts;  // by start score, lowest first
 };
 
@@ -50,11 +50,11 @@ struct report_model {
   std::vector<std::string> file_names;  // UTF-8, as input->files
   std::vector<std::string> reasons;     // UTF-8, as input->files
   std::vector<std::vector<std::string>> warnings;  // UTF-8, as input->files
-  std::vector<leg_figures> legs;        // one per input record, same order
-  std::vector<leg_problem> problems;    // one per input record: what cannot have been thrown
-  int not_throwable;                    // legs with a problem
+  int not_throwable;                    // legs that cannot have been thrown as recorded
   std::vector<report_player> players;   // by name (case folded), then as first read
 };
 
-// Builds the model of input; input must outlive it.
+// Builds the model of input; input must outlive it. Beside the input, it holds a few bytes a
+// leg (each player's leg indexes) and the figures of each player and start score; the figures
+// of single legs are computed again as they are written.
 void build_report_model(const report_input &input, report_model *model);

@@ -35,6 +35,9 @@ const page_texts kEnglish = {
     "Leg", "Visits", "Checkout", "Adds up", "Thrown as recorded", "Points left, visit by visit",
     "yes", "no",
     ", ",
+    "Show the legs",
+    "The rows of each player's legs are drawn by the page's script, which this browser does "
+    "not run; the JSON report holds every leg.",
 };
 
 const page_texts kJapanese = {
@@ -68,6 +71,9 @@ const page_texts kJapanese = {
     "ラウンドごとの残り点数",
     "はい", "いいえ",
     "、",
+    "レッグを表示",
+    "各プレイヤーのレッグの表はページのスクリプトで表示しますが、このブラウザーではスクリプトが"
+    "動いていません。すべてのレッグは JSON のレポートにあります。",
 };
 }  // namespace
 
@@ -89,23 +95,25 @@ std::string fill_text(const char *t, std::initializer_list<std::string> values) 
   return out;
 }
 
-std::string leg_problem_text(const leg_problem &problem, text_language language) {
-  std::string round = std::to_string(problem.round), score = std::to_string(problem.score);
+const char *leg_problem_template(int sentence, text_language language) {
   bool ja = language == text_language_japanese;
-  switch (problem.kind) {
-    case LEG_IMPOSSIBLE_VISIT:
-      return fill_text(ja ? "第{1}ラウンドの {2} は、3本のダーツでは出せないスコアです"
-                          : "round {1} holds a visit of {2}, which three darts cannot score",
-                       {round, score});
-    case LEG_IMPOSSIBLE_CHECKOUT:
-      if (problem.round == 1 && problem.score > 180)
-        return fill_text(ja ? "{2} を1ラウンドで上がっています。3本のダーツでは出せないフィニッシュです"
-                            : "the leg checks out {2} in one visit, which three darts cannot do",
-                         {round, score});
-      return fill_text(ja ? "第{1}ラウンドのフィニッシュ {2} は、ダブルで上がる3本のダーツでは出せません"
-                          : "round {1} checks out {2}, which three darts ending on a double "
-                            "cannot score",
-                       {round, score});
+  switch (sentence) {
+    case LEG_SENTENCE_VISIT:
+      return ja ? "第{1}ラウンドの {2} は、3本のダーツでは出せないスコアです"
+                : "round {1} holds a visit of {2}, which three darts cannot score";
+    case LEG_SENTENCE_ONE_VISIT:
+      return ja ? "{2} を1ラウンドで上がっています。3本のダーツでは出せないフィニッシュです"
+                : "the leg checks out {2} in one visit, which three darts cannot do";
   }
-  return "";
+  return ja ? "第{1}ラウンドのフィニッシュ {2} は、ダブルで上がる3本のダーツでは出せません"
+            : "round {1} checks out {2}, which three darts ending on a double cannot score";
+}
+
+std::string leg_problem_text(const leg_problem &problem, text_language language) {
+  if (problem.kind == LEG_THROWABLE) return "";
+  int sentence = problem.kind == LEG_IMPOSSIBLE_VISIT ? LEG_SENTENCE_VISIT
+                 : problem.round == 1 && problem.score > 180 ? LEG_SENTENCE_ONE_VISIT
+                                                             : LEG_SENTENCE_CHECKOUT;
+  return fill_text(leg_problem_template(sentence, language),
+                   {std::to_string(problem.round), std::to_string(problem.score)});
 }

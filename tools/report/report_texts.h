@@ -23,12 +23,18 @@ struct page_texts {
   const char *legs_by_player, *legs_one, *legs_many;  // {1} legs
   const char *leg, *visits, *checkout, *adds_up, *thrown, *points_left, *yes, *no;
   const char *list_separator;
+  const char *show_legs, *legs_need_script;
 };
 
 const page_texts &page_texts_for(text_language language);
 
 // t with {1}, {2}, ... replaced by the values in that order.
 std::string fill_text(const char *t, std::initializer_list<std::string> values);
+
+// The sentence of what cannot have been thrown in a leg, with {1} for the round and {2} for
+// the score: a visit, a checkout, or a whole leg checked out in its one visit.
+enum leg_problem_sentence { LEG_SENTENCE_VISIT, LEG_SENTENCE_CHECKOUT, LEG_SENTENCE_ONE_VISIT };
+const char *leg_problem_template(int sentence, text_language language);
 
 // What cannot have been thrown in a leg, as a sentence (UTF-8); "" for a throwable leg.
 std::string leg_problem_text(const leg_problem &problem, text_language language);
