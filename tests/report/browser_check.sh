@@ -32,9 +32,10 @@ if ! identify -format '%m %w %h\n' "$out/report.png" 2>/dev/null | grep -q '^PNG
 fi
 
 # A copy of the page with a few lines of script put first in its head: at the load event it
-# presses every section's button, then measures the widest the page is (the document's scroll
-# width and every table's right edge, in CSS pixels) into an attribute of <html>.
-probe='<script id="test-probe">addEventListener("load",function(){document.querySelectorAll("section.legs .show button").forEach(function(b){b.click()});var w=document.documentElement.scrollWidth;document.querySelectorAll("table").forEach(function(t){w=Math.max(w,Math.ceil(t.getBoundingClientRect().right))});document.documentElement.setAttribute("data-widest",String(w))});</script>'
+# presses every section's button, clicks the Average heading of the longest table of legs (the
+# rows must come out in ascending order), then measures the widest the page is (the document's
+# scroll width and every table's right edge, in CSS pixels); both go into attributes of <html>.
+probe='<script id="test-probe">addEventListener("load",function(){var d=document.documentElement;document.querySelectorAll("section.legs .show button").forEach(function(b){b.click()});var t=null;document.querySelectorAll("table.legs").forEach(function(x){if(!t||x.tBodies[0].rows.length>t.tBodies[0].rows.length)t=x});if(t){t.tHead.rows[0].cells[4].click();var v=[].map.call(t.tBodies[0].rows,function(r){return parseFloat(r.cells[4].textContent)});d.setAttribute("data-sorted",v.length&&v.every(function(x,i){return i==0||v[i-1]<=x})?"yes":"no")}var w=d.scrollWidth;document.querySelectorAll("table").forEach(function(x){w=Math.max(w,Math.ceil(x.getBoundingClientRect().right))});d.setAttribute("data-widest",String(w))});</script>'
 python3 - "$out/report.html" "$out/probe.html" "$probe" <<'PY'
 import sys
 page, out, probe = sys.argv[1:]
@@ -49,6 +50,9 @@ widest=$(head -c 4000 "$out/dom.html" | sed -n 's/.*data-widest="\([0-9]*\)".*/\
 [ -n "$widest" ] || { echo "the page's width could not be measured"; exit 1; }
 if [ "$widest" -gt 1280 ]; then
   echo "the page is $widest pixels wide in a window of 1280"; exit 1
+fi
+if ! head -c 4000 "$out/dom.html" | grep -q 'data-sorted="yes"'; then
+  echo "the legs' table did not sort by its Average heading"; exit 1
 fi
 
 args=()

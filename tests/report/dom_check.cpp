@@ -218,6 +218,24 @@ int main(int argc, char **argv) {
   std::multimap<std::string, std::string> names;
   for (const shown &s : fields) {
     seen.insert(s.path);
+    // A histogram shows its bins' legs as one list: each is compared with bins/k/legs.
+    const std::string bins = "/histogram/bins";
+    if (s.path.size() > bins.size() &&
+        s.path.compare(s.path.size() - bins.size(), bins.size(), bins) == 0) {
+      const json_node *n = json_find(root, s.path);
+      std::string joined;
+      for (size_t k = 0; n && k < n->items.size(); ++k) {
+        const json_node *legs = json_find(n->items[k], "legs");
+        joined += (k ? " " : "") + (legs ? as_text(*legs) : std::string("?"));
+        seen.insert(s.path + "/" + std::to_string(k) + "/legs");
+      }
+      if (!n || joined != s.text) {
+        std::printf("%s: page shows \"%s\", JSON has \"%s\"\n", s.path.c_str(), s.text.c_str(),
+                    joined.c_str());
+        ++differences;
+      }
+      continue;
+    }
     const json_node *n = json_find(root, s.path);
     if (!n) {
       std::printf("shown but not in the JSON: %s = \"%s\"\n", s.path.c_str(), s.text.c_str());

@@ -69,9 +69,9 @@ TEST(ReportModel, PlayersAreNamesWithoutRegardToCaseAndStartScoresInOrder) {
   const report_player &tom = m.players[1];
   ASSERT_EQ(tom.starts.size(), 2u);
   EXPECT_EQ(tom.starts[0].start_score, 301);
-  EXPECT_EQ(tom.starts[0].legs, (std::vector<int>{2}));
+  EXPECT_EQ(tom.starts[0].figures.legs, 1);
+  EXPECT_NEAR(tom.starts[0].figures.average_mean, 150.5, 1e-9);
   EXPECT_EQ(tom.starts[1].start_score, 501);
-  EXPECT_EQ(tom.starts[1].legs, (std::vector<int>{0, 1}));
   // 501: averages 100.2 (5 visits) and 55.6667 (9 visits).
   EXPECT_EQ(tom.starts[1].figures.legs, 2);
   EXPECT_NEAR(tom.starts[1].figures.average_mean, (100.2 + 501.0 / 9) / 2, 1e-9);

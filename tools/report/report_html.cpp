@@ -50,6 +50,7 @@ const char kStyle[] =
     "table.legs td:nth-child(n+2):nth-child(-n+7){text-align:right}\n"
     "table.legs td:nth-child(5){font-weight:700;color:var(--accent)}\n"
     ".show button{font:inherit;padding:4px 12px}\n"
+    "section.legs,section.files{content-visibility:auto;contain-intrinsic-size:auto 600px}\n"
     "svg{display:block}\n"
     ".bar{fill:#3a7bd5}\n.spark{fill:none;stroke:var(--green);stroke-width:1.6}\n"
     ".note{color:var(--muted);font-size:13px;max-width:62em}\n"
@@ -193,39 +194,51 @@ void player_name(writer *w, const report_player &pl) {
   }
 }
 
-// Bars of the legs' averages from the lowest bin to the highest.
+// Bars of the legs' averages from the lowest bin to the highest: one path for all of them, so
+// a table of many players stays a light page. The bins' legs are the svg's data-value, in
+// order, and its title says each bin in words.
 void histogram_svg(writer *w, const player_figures &f) {
   const int width = 150, height = 34;
   int bins = f.legs > 0 ? f.bin_last - f.bin_first + 1 : 0;
   int most = 1;
   for (int b = f.bin_first; b <= f.bin_last && bins > 0; ++b)
     if (f.bin_legs[b] > most) most = f.bin_legs[b];
-  w->raw("<svg width=\"150\" height=\"46\" viewBox=\"0 0 150 46\" role=\"img\">");
   int bar = bins > 0 ? width / bins : width;
   if (bar > 30) bar = 30;
+  w->raw("<svg width=\"150\" height=\"46\" viewBox=\"0 0 150 46\" role=\"img\" "
+         "data-f=\"histogram/bins\" data-value=\"");
+  for (int k = 0; k < bins; ++k) {
+    if (k) w->raw(" ");
+    w->num(f.bin_legs[f.bin_first + k]);
+  }
+  w->raw("\"><title>");
+  for (int k = 0; k < bins; ++k) {
+    int b = f.bin_first + k;
+    std::string range = number(b * FIGURE_BIN_WIDTH);
+    range += b == FIGURE_BINS - 1 ? w->t->and_up : "-" + number((b + 1) * FIGURE_BIN_WIDTH);
+    if (k) w->raw("\n");
+    w->text(fill_text(f.bin_legs[b] == 1 ? w->t->histogram_bar_one : w->t->histogram_bar,
+                      {range, number(f.bin_legs[b])}));
+  }
+  w->raw("</title><path class=\"bar\" d=\"");
   for (int k = 0; k < bins; ++k) {
     int b = f.bin_first + k;
     int h = f.bin_legs[b] * height / most;
     if (f.bin_legs[b] > 0 && h < 2) h = 2;
-    w->raw("<rect class=\"bar\" x=\"");
+    if (h == 0) continue;
+    w->raw("M");
     w->num(k * bar + 1);
-    w->raw("\" y=\"");
+    w->raw(" ");
     w->num(height - h);
-    w->raw("\" width=\"");
+    w->raw("h");
     w->num(bar - 2);
-    w->raw("\" height=\"");
+    w->raw("v");
     w->num(h);
-    w->raw("\" data-f=\"histogram/bins/");
-    w->num(k);
-    w->raw("/legs\" data-value=\"");
-    w->num(f.bin_legs[b]);
-    w->raw("\"><title>");
-    std::string range = number(b * FIGURE_BIN_WIDTH);
-    range += b == FIGURE_BINS - 1 ? w->t->and_up : "-" + number((b + 1) * FIGURE_BIN_WIDTH);
-    w->text(fill_text(f.bin_legs[b] == 1 ? w->t->histogram_bar_one : w->t->histogram_bar,
-                      {range, number(f.bin_legs[b])}));
-    w->raw("</title></rect>");
+    w->raw("h-");
+    w->num(bar - 2);
+    w->raw("z");
   }
+  w->raw("\"/>");
   if (bins == 1) {
     // One bar: its range as one label.
     w->raw("<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#6b7385\">");
@@ -258,7 +271,7 @@ void histogram_svg(writer *w, const player_figures &f) {
 void files_section(writer *w, const report_model &m) {
   const report_input &in = *m.input;
   const page_texts &t = *w->t;
-  w->raw("<h2 id=\"files\">");
+  w->raw("<section class=\"files\"><h2 id=\"files\">");
   w->text(t.files);
   w->raw("</h2>\n<table class=\"sortable\" id=\"files-table\"><thead><tr><th>");
   w->text(t.file);
@@ -295,7 +308,7 @@ void files_section(writer *w, const report_model &m) {
     w->raw("</td></tr>\n");
     w->block();
   }
-  w->raw("</tbody></table>\n");
+  w->raw("</tbody></table></section>\n");
 }
 
 // Why a player has no name: the files its legs come from, whose warnings give the line.

@@ -37,28 +37,37 @@ void build_report_model(const report_input &input, report_model *model) {
   model->players.clear();
 
   // Records fall to players by their case-folded name; equal names are one hash look-up each.
+  // Each player's list of legs is then filled at its exact size: 4 bytes a leg in all.
   std::vector<std::string> keys;
   std::unordered_map<std::string, int> by_key;
-  by_key.reserve(n / 4 + 16);
-  for (size_t i = 0; i < n; ++i) {
-    const match_record &r = *input.records[i].record;
-    leg_problem problem;
-    check_leg(r, &problem);
-    if (problem.kind != LEG_THROWABLE) ++model->not_throwable;
-    size_t len = name_length(r);
-    std::string key = ansi_case_key(r.name, len);
-    auto hit = by_key.find(key);
-    int p;
-    if (hit == by_key.end()) {
-      p = static_cast<int>(model->players.size());
-      by_key.emplace(key, p);
-      keys.push_back(key);
-      model->players.push_back(report_player{});
-      append_ansi_as_utf8(r.name, len, &model->players.back().name);
-    } else {
-      p = hit->second;
+  std::vector<int> counts;
+  for (int pass = 0; pass < 2; ++pass) {
+    // The first pass finds the players and counts their legs, the second fills each list at
+    // its exact size: 4 bytes a leg in all, and nothing else of the size of the archive.
+    for (size_t i = 0; i < n; ++i) {
+      const match_record &r = *input.records[i].record;
+      size_t len = name_length(r);
+      std::string key = ansi_case_key(r.name, len);
+      auto hit = by_key.find(key);
+      if (pass == 1) {
+        model->players[static_cast<size_t>(hit->second)].legs.push_back(static_cast<int>(i));
+        continue;
+      }
+      leg_problem problem;
+      check_leg(r, &problem);
+      if (problem.kind != LEG_THROWABLE) ++model->not_throwable;
+      if (hit == by_key.end()) {
+        by_key.emplace(key, static_cast<int>(model->players.size()));
+        keys.push_back(key);
+        model->players.push_back(report_player{});
+        counts.push_back(1);
+        append_ansi_as_utf8(r.name, len, &model->players.back().name);
+      } else {
+        ++counts[static_cast<size_t>(hit->second)];
+      }
     }
-    model->players[static_cast<size_t>(p)].legs.push_back(static_cast<int>(i));
+    for (size_t p = 0; pass == 0 && p < counts.size(); ++p)
+      model->players[p].legs.reserve(static_cast<size_t>(counts[p]));
   }
 
   // Players by their folded name; a stable sort keeps first-read order among equal keys.
@@ -79,19 +88,22 @@ void build_report_model(const report_input &input, report_model *model) {
     figures.resize(p.legs.size());
     for (size_t j = 0; j < p.legs.size(); ++j)
       compute_leg_figures(*input.records[static_cast<size_t>(p.legs[j])].record, &figures[j]);
-    std::vector<int32_t> scores;
-    for (const leg_figures &f : figures) scores.push_back(f.start_score);
-    std::sort(scores.begin(), scores.end());
-    scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
-    p.starts.resize(scores.size());
-    for (size_t s = 0; s < scores.size(); ++s) p.starts[s].start_score = scores[s];
-    for (size_t j = 0; j < p.legs.size(); ++j) {
-      int32_t score = figures[j].start_score;
-      size_t s = static_cast<size_t>(std::lower_bound(scores.begin(), scores.end(), score) - scores.begin());
-      p.starts[s].legs.push_back(static_cast<int>(j));
+    // The player's legs by start score (reading order within one), one run per start score.
+    local.resize(p.legs.size());
+    for (size_t j = 0; j < local.size(); ++j) local[j] = static_cast<int>(j);
+    std::stable_sort(local.begin(), local.end(), [&figures](int a, int b) {
+      return figures[static_cast<size_t>(a)].start_score < figures[static_cast<size_t>(b)].start_score;
+    });
+    p.starts.clear();
+    for (size_t from = 0; from < local.size();) {
+      int32_t score = figures[static_cast<size_t>(local[from])].start_score;
+      size_t to = from;
+      while (to < local.size() && figures[static_cast<size_t>(local[to])].start_score == score) ++to;
+      p.starts.push_back(report_start{});
+      p.starts.back().start_score = score;
+      compute_player_figures(figures.data(), local.data() + from, static_cast<int>(to - from),
+                             &p.starts.back().figures);
+      from = to;
     }
-    for (report_start &s : p.starts)
-      compute_player_figures(figures.data(), s.legs.data(), static_cast<int>(s.legs.size()),
-                             &s.figures);
   }
 }

@@ -33,7 +33,6 @@ struct report_input {
 // One start score of a player: the legs the ghost can replay for that player and start score.
 struct report_start {
   int32_t start_score;
-  std::vector<int> legs;  // indexes into report_player::legs
   player_figures figures;
 };
 
