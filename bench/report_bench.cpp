@@ -225,9 +225,11 @@ int main(int argc, char **argv) {
       std::printf("  %s\n", !written ? "a report could not be written" : "legs miscounted");
       ++failures;
     }
-    // The players' leg lists take 4 bytes a leg; the rest is one player's figures and blocks.
+    // The players' leg lists take 4 bytes a leg, the files' names, reasons and warnings (as
+    // UTF-8) about 150 bytes a file, the output a block or two; the rest is one player's leg
+    // figures at a time.
     missed += !report_at_most("memory the writers add at 1000000 legs, per leg", added / kLegs,
-                              8, 1, " bytes");
+                              12, 1, " bytes");
     DeleteFileA(html.c_str());
     DeleteFileA(json.c_str());
     remove_folder(out_folder);

@@ -63,9 +63,11 @@ const char kStyle[] =
 const char kScript[] =
     "<script>\n"
     "(function(){\n"
-    "var T=JSON.parse(document.getElementById('page-texts').textContent),names=[];\n"
-    "document.querySelectorAll('#files-table tbody tr').forEach(function(r){"
-    "names[parseInt(r.getAttribute('data-p').split('/')[1],10)]=r.cells[0].textContent;});\n"
+    "var T=JSON.parse(document.getElementById('page-texts').textContent),names=[],"
+    "fd=document.getElementById('files-data'),files=fd?JSON.parse(fd.textContent):[];\n"
+    "function index(r){return parseInt(r.getAttribute('data-p').split('/')[1],10);}\n"
+    "document.querySelectorAll('#files-table tbody tr').forEach(function(r){names[index(r)]=r.cells[0].textContent;});\n"
+    "files.forEach(function(f){names[f[0]]=f[2];});\n"
     "function esc(s){return String(s).replace(/[&<>\"']/g,function(c){return '&#'+c.charCodeAt(0)+';';});}\n"
     "function fix(u){var c=u%100;return Math.floor(u/100)+(c<10?'.0':'.')+c;}\n"
     "function fill(t,a){return t.replace(/\\{(\\d)\\}/g,function(m,k){return a[k-1];});}\n"
@@ -86,26 +88,34 @@ const char kScript[] =
     "pts+=' '+Math.floor((k+1)*140/n)+','+(2+Math.floor((top-v)*26/top));}\n"
     " return h+'</td><td><svg width=\"140\" height=\"30\"><title data-f=\"left\">'+left.join(' ')+"
     "'</title><polyline class=\"spark\" points=\"'+pts+'\"/></svg></td></tr>';}\n"
-    "function render(s){if(s.getAttribute('data-done'))return;s.setAttribute('data-done','1');\n"
-    " var d=JSON.parse(s.querySelector('script').textContent),p=s.getAttribute('data-player'),h=[];\n"
+    "function fileRows(s){var b=s.querySelector('tbody'),h=[];files.forEach(function(f){"
+    "h.push('<tr data-p=\"files/'+f[0]+'/\"><td class=\"wrap\" data-f=\"name\">'+esc(f[2])+"
+    "'</td><td class=\"n\" data-f=\"legs\">'+f[1]+'</td><td></td><td class=\"warn\"></td></tr>');});\n"
+    " b.insertAdjacentHTML('beforeend',h.join(''));\n"
+    " Array.prototype.slice.call(b.rows).sort(function(x,y){return index(x)-index(y);}).forEach(function(r){b.appendChild(r);});}\n"
+    "function legRows(s){var d=JSON.parse(s.querySelector('script').textContent),p=s.getAttribute('data-player'),h=[];\n"
     " for(var j=0;j<d.length;j++)h.push(row(p,j,d[j]));\n"
-    " s.querySelector('tbody').innerHTML=h.join('');s.style.minHeight='';\n"
+    " var t=s.querySelector('table');t.innerHTML=document.getElementById('legs-head').innerHTML+'<tbody>'+h.join('')+'</tbody>';\n"
+    " sortable(t);}\n"
+    "function render(s){if(s.getAttribute('data-done'))return;s.setAttribute('data-done','1');\n"
+    " if(s.classList.contains('files'))fileRows(s);else legRows(s);s.style.minHeight='';\n"
     " var b=s.querySelector('.show');if(b)b.parentNode.removeChild(b);}\n"
-    "var secs=document.querySelectorAll('section.legs'),io=null;\n"
-    "if('IntersectionObserver' in window)io=new IntersectionObserver(function(es){es.forEach(function(e){"
-    "if(e.isIntersecting){io.unobserve(e.target);render(e.target);}});},{rootMargin:'800px 0px'});\n"
-    "secs.forEach(function(s){s.style.minHeight=(90+41*parseInt(s.getAttribute('data-legs'),10))+'px';\n"
-    " var b=s.querySelector('.show button');b.addEventListener('click',function(){render(s);});"
-    "b.parentNode.hidden=false;if(io)io.observe(s);});\n"
-    "})();\n"
-    "document.querySelectorAll('table.sortable').forEach(function(t){\n"
+    "function sortable(t){\n"
     " t.querySelectorAll('th').forEach(function(h,i){h.addEventListener('click',function(){\n"
     "  var b=t.tBodies[0],rows=Array.prototype.slice.call(b.rows),up=h.dataset.dir!=='up';\n"
     "  h.dataset.dir=up?'up':'down';\n"
     "  function v(r){var c=r.cells[i],s=c.dataset.sort||c.textContent,x=parseFloat(s);"
     "return isNaN(x)?s.toLowerCase():x;}\n"
     "  rows.sort(function(a,c){var x=v(a),y=v(c);return (x<y?-1:x>y?1:0)*(up?1:-1);});\n"
-    "  rows.forEach(function(r){b.appendChild(r);});});});});\n"
+    "  rows.forEach(function(r){b.appendChild(r);});});});}\n"
+    "document.querySelectorAll('table.sortable').forEach(function(t){if(t.tHead)sortable(t);});\n"
+    "var secs=document.querySelectorAll('section.legs'+(files.length?',section.files':'')),io=null;\n"
+    "if('IntersectionObserver' in window)io=new IntersectionObserver(function(es){es.forEach(function(e){"
+    "if(e.isIntersecting){io.unobserve(e.target);render(e.target);}});},{rootMargin:'800px 0px'});\n"
+    "secs.forEach(function(s){if(s.hasAttribute('data-legs'))s.style.minHeight=(90+41*parseInt(s.getAttribute('data-legs'),10))+'px';\n"
+    " var b=s.querySelector('.show button');b.addEventListener('click',function(){render(s);});"
+    "b.parentNode.hidden=false;if(io)io.observe(s);});\n"
+    "})();\n"
     "</script>\n";
 
 struct writer {
@@ -268,12 +278,26 @@ void histogram_svg(writer *w, const player_figures &f) {
   w->raw("</svg>");
 }
 
+// The files the user has to read (no legs, or warnings) are rows of HTML; the rest, which give
+// legs and need no word, are data the script makes rows of when the section comes into view,
+// in listing order among the others.
 void files_section(writer *w, const report_model &m) {
   const report_input &in = *m.input;
   const page_texts &t = *w->t;
+  size_t plain = 0;
+  for (size_t i = 0; i < in.files.size(); ++i)
+    if (in.files[i].legs > 0 && m.warnings[i].empty()) ++plain;
   w->raw("<section class=\"files\"><h2 id=\"files\">");
   w->text(t.files);
-  w->raw("</h2>\n<table class=\"sortable\" id=\"files-table\"><thead><tr><th>");
+  w->raw("</h2>\n");
+  if (plain > 0) {
+    w->raw("<noscript><p class=\"note\">");
+    w->text(fill_text(t.files_need_script, {number(static_cast<int64_t>(plain))}));
+    w->raw("</p></noscript>\n<p class=\"show\" hidden><button type=\"button\">");
+    w->text(t.show_files);
+    w->raw("</button></p>\n");
+  }
+  w->raw("<table class=\"sortable\" id=\"files-table\"><thead><tr><th>");
   w->text(t.file);
   w->raw("</th><th class=\"n\">");
   w->text(t.won_legs);
@@ -283,6 +307,7 @@ void files_section(writer *w, const report_model &m) {
   w->text(t.warnings);
   w->raw("</th></tr></thead><tbody>\n");
   for (size_t i = 0; i < in.files.size(); ++i) {
+    if (in.files[i].legs > 0 && m.warnings[i].empty()) continue;
     set_path(w, "files", i);
     w->open_row();
     w->open_cell("wrap", "name");
@@ -308,7 +333,22 @@ void files_section(writer *w, const report_model &m) {
     w->raw("</td></tr>\n");
     w->block();
   }
-  w->raw("</tbody></table></section>\n");
+  // [index, won legs, name] of each file that is data.
+  w->raw("</tbody></table>\n<script type=\"application/json\" id=\"files-data\">[");
+  bool first = true;
+  for (size_t i = 0; i < in.files.size(); ++i) {
+    if (!(in.files[i].legs > 0 && m.warnings[i].empty())) continue;
+    w->raw(first ? "[" : ",\n[");
+    first = false;
+    w->num(static_cast<int64_t>(i));
+    w->raw(",");
+    w->num(in.files[i].legs);
+    w->raw(",");
+    append_script_json_string(w->out, m.file_names[i]);
+    w->raw("]");
+    w->block();
+  }
+  w->raw("]</script></section>\n");
 }
 
 // Why a player has no name: the files its legs come from, whose warnings give the line.
@@ -433,14 +473,16 @@ void legs_sections(writer *w, const report_model &m) {
   w->raw("</h2>\n<noscript><p class=\"note\">");
   w->text(t.legs_need_script);
   w->raw("</p></noscript>\n");
+  // The head of every table of legs, once: the script puts it into each table it fills.
+  w->raw("<template id=\"legs-head\"><thead><tr><th>" + escaped(t.file) + "</th><th class=\"n\">" +
+         escaped(t.leg) + "</th><th class=\"n\">" + escaped(t.start) + "</th><th class=\"n\">" +
+         escaped(t.visits) + "</th><th class=\"n\">" + escaped(t.average) +
+         "</th><th class=\"n\">" + escaped(t.first9) + "</th><th class=\"n\">" +
+         escaped(t.checkout) + "</th><th>" + escaped(t.adds_up) + "</th><th>" + escaped(t.thrown) +
+         "</th><th>" + escaped(t.points_left) + "</th></tr></thead></template>\n");
   const std::string table_head =
       "</span></h3>\n<p class=\"show\" hidden><button type=\"button\">" + escaped(t.show_legs) +
-      "</button></p>\n<table class=\"sortable legs\"><thead><tr><th>" + escaped(t.file) +
-      "</th><th class=\"n\">" + escaped(t.leg) + "</th><th class=\"n\">" + escaped(t.start) +
-      "</th><th class=\"n\">" + escaped(t.visits) + "</th><th class=\"n\">" + escaped(t.average) +
-      "</th><th class=\"n\">" + escaped(t.first9) + "</th><th class=\"n\">" + escaped(t.checkout) +
-      "</th><th>" + escaped(t.adds_up) + "</th><th>" + escaped(t.thrown) + "</th><th>" +
-      escaped(t.points_left) + "</th></tr></thead><tbody></tbody></table>\n"
+      "</button></p>\n<table class=\"sortable legs\"></table>\n"
       "<script type=\"application/json\">[";
   for (size_t p = 0; p < m.players.size(); ++p) {
     const report_player &pl = m.players[p];

@@ -38,6 +38,9 @@ const page_texts kEnglish = {
     "Show the legs",
     "The rows of each player's legs are drawn by the page's script, which this browser does "
     "not run; the JSON report holds every leg.",
+    "Show every file",
+    "{1} more files give won legs without any warning; the page's script lists them, and the "
+    "JSON report holds them.",
 };
 
 const page_texts kJapanese = {
@@ -74,6 +77,9 @@ const page_texts kJapanese = {
     "レッグを表示",
     "各プレイヤーのレッグの表はページのスクリプトで表示しますが、このブラウザーではスクリプトが"
     "動いていません。すべてのレッグは JSON のレポートにあります。",
+    "すべてのファイルを表示",
+    "ほかに、警告がなく取ったレッグのあるファイルが {1} 個あります。ページのスクリプトで一覧にします。"
+    "JSON のレポートにもあります。",
 };
 }  // namespace
 
