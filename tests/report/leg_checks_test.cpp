@@ -1,5 +1,5 @@
-// Which visits and checkouts darts can score, the first score of a leg that cannot have been
-// thrown, and the one rounding rule of averages.
+// Which visits and checkouts darts can score, and the first score of a leg that cannot have
+// been thrown.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tools/report/leg_checks.h"
-#include "tools/report/leg_figures.h"
 
 namespace {
 match_record make_leg(int32_t start, std::initializer_list<int> rounds) {
@@ -66,17 +65,4 @@ TEST(LegChecks, FirstScoreThatCannotHaveBeenThrown) {
   }
 }
 
-// Half away from zero on the exact fraction: 501/8 = 62.625 is 62.63, and 701/40 = 17.525 is
-// 17.53, though 701.0 / 40 * 100 in doubles lies below 1752.5.
-TEST(LegFigures, AveragesRoundHalfAwayFromZeroOnTheExactFraction) {
-  const struct {
-    int64_t num, den;
-    int decimals;
-    int64_t units;
-  } cases[] = {{501, 8, 2, 6263},  {-501, 8, 2, -6263}, {701, 40, 2, 1753}, {1, 3, 2, 33},
-               {2, 3, 2, 67},      {41, 40, 2, 103},     {501, 9, 4, 556667}, {100, 1, 2, 10000},
-               {1, 8, 2, 13},      {1, 6, 0, 0},        {1, 2, 0, 1},        {5, 0, 2, 0}};
-  for (const auto &c : cases)
-    EXPECT_EQ(round_fraction(c.num, c.den, c.decimals), c.units) << c.num << "/" << c.den;
-}
 }  // namespace

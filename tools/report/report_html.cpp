@@ -5,6 +5,7 @@
 // does not make the browser build rows that nobody looks at.
 #include "tools/report/report_html.h"
 
+#include "tools/report/report_file.h"
 #include "tools/report/report_format.h"
 #include "tools/report/report_texts.h"
 
@@ -130,7 +131,6 @@ struct writer {
   void raw(const std::string &s) { out->append(s); }
   void text(const std::string &s) { append_html_text(out, s); }
   void num(int64_t v) { append_int(out, v); }
-  void fixed2(double v) { append_fixed(out, v, 2); }
 
   // <tr data-p="path">: the cells of the row name their figures relative to it.
   void open_row() {
@@ -155,14 +155,15 @@ struct writer {
     num(v);
     out->append("</td>");
   }
-  void real_cell(const char *cls, const char *field, double v) {
+  // Averages from their exact fractions, rounded by the one rule of leg_figures.
+  void average_cell(const char *cls, const char *field, int64_t numerator, int64_t denominator) {
     open_cell(cls, field);
-    fixed2(v);
+    append_average(out, numerator, denominator, 2);
     out->append("</td>");
   }
-  void hundredths_cell(const char *cls, const char *field, int64_t units) {
+  void mean_cell(const char *cls, const char *field, const leg_mean &mean) {
     open_cell(cls, field);
-    append_scaled(out, units, 2);
+    append_leg_mean(out, mean, 2);
     out->append("</td>");
   }
 };
@@ -387,7 +388,7 @@ void players_section(writer *w, const report_model &m) {
   const std::string in_visits = "<br><span class=\"sub\">" + escaped(t.in_visits) + "</span>";
   w->raw("<table class=\"sortable\"><thead><tr><th>" + escaped(t.player) + "</th><th class=\"n\">" +
          escaped(t.start) + "</th><th class=\"n\">" + escaped(t.legs) + "</th><th class=\"n\">" +
-         escaped(t.average) + "</th><th class=\"n\">" + escaped(t.lowest) +
+         escaped(t.players_average) + "</th><th class=\"n\">" + escaped(t.lowest) +
          "</th><th class=\"n\">" + escaped(t.highest) + "</th><th class=\"n\">" +
          escaped(t.first9) + "</th><th class=\"n\">" + escaped(t.best_leg) + in_visits +
          "</th><th class=\"n\">" + escaped(t.average_leg) + in_visits + "</th><th class=\"n\">" +
@@ -412,14 +413,14 @@ void players_section(writer *w, const report_model &m) {
       w->raw("</a></td>");
       w->int_cell("n", "start_score", pl.starts[s].start_score);
       w->int_cell("n", "legs", f.legs);
-      w->real_cell("n big", "average/mean", f.average_mean);
-      w->real_cell("n", "average/lowest", f.average_lowest);
-      w->real_cell("n", "average/highest", f.average_highest);
-      w->real_cell("n", "first_9_average", f.first9_mean);
+      w->mean_cell("n big", "average/mean", f.average_exact);
+      w->average_cell("n", "average/lowest", f.lowest_points, f.lowest_visits);
+      w->average_cell("n", "average/highest", f.highest_points, f.highest_visits);
+      w->mean_cell("n", "first_9_average", f.first9_exact);
       w->int_cell("n", "best_leg_visits", f.best_leg_visits);
-      w->real_cell("n", "average_leg_visits", f.average_leg_visits);
+      w->average_cell("n", "average_leg_visits", f.visits_total, f.legs);
       w->int_cell("n", "checkout/highest", f.checkout_highest);
-      w->real_cell("n", "checkout/mean", f.checkout_mean);
+      w->average_cell("n", "checkout/mean", f.checkout_total, f.checkouts);
       w->int_cell("n", "visits_100_139", f.n100);
       w->int_cell("n", "visits_140_179", f.n140);
       w->int_cell("n", "visits_180", f.n180);
@@ -431,7 +432,26 @@ void players_section(writer *w, const report_model &m) {
   }
   w->raw("</tbody></table>\n");
   if (nameless) no_name_note(w, m, *nameless);
+  // Names that differ only in case: one player here and for the ghost, apart in the dialog.
+  bool any = false;
+  for (const report_player &pl : m.players) {
+    if (pl.spellings.size() < 2) continue;
+    if (!any) {
+      w->raw("<p class=\"note spellings\">");
+      w->text(w->t->spellings_note);
+      w->raw("</p>\n<ul class=\"note spellings\">\n");
+    }
+    any = true;
+    w->raw("<li>");
+    for (size_t k = 0; k < pl.spellings.size(); ++k) {
+      if (k) w->text(w->t->list_separator);
+      w->text(pl.spellings[k]);
+    }
+    w->raw("</li>\n");
+  }
+  if (any) w->raw("</ul>\n");
 }
+
 
 // One leg as the script's data (see kScript).
 void leg_data(writer *w, const match_record &r, int file, int leg) {
@@ -441,7 +461,6 @@ void leg_data(writer *w, const match_record &r, int file, int leg) {
   check_leg(r, &problem);
   int32_t left[MATCH_ROUNDS];
   int visits = leg_points_left(r, left);
-  int first9_points = f.first9_visits > 0 ? f.start_score - left[f.first9_visits - 1] : 0;
   std::string &o = *w->out;
   o.push_back('[');
   append_int(&o, file);
@@ -450,9 +469,9 @@ void leg_data(writer *w, const match_record &r, int file, int leg) {
   o.push_back(',');
   append_int(&o, f.start_score);
   o.push_back(',');
-  append_int(&o, round_fraction(f.points, f.visits, 2));
+  append_int(&o, round_average(f.points, f.visits, 2));
   o.push_back(',');
-  append_int(&o, round_fraction(first9_points, f.first9_visits, 2));
+  append_int(&o, round_average(f.first9_points, f.first9_visits, 2));
   o.push_back(',');
   append_int(&o, (f.adds_up ? 1 : 0) + (f.marked ? 2 : 0) + 4 * problem.kind + 16 * problem.round);
   int32_t before = f.start_score;
@@ -556,7 +575,13 @@ void write_page(const report_model &m, text_language language, report_output *ou
                    escaped(files == 1 ? std::string(t.files_one) : fill_text(t.files_many, {number(files)})),
                    escaped(players == 1 ? std::string(t.players_one)
                                         : fill_text(t.players_many, {number(players)}))}));
-  w.raw("</p></header>\n<main>\n");
+  w.raw("</p>");
+  if (!m.listing_problem.empty()) {
+    w.raw("<p class=\"no\" data-field=\"listing_broke_off\">");
+    w.text(m.listing_problem);
+    w.raw("</p>");
+  }
+  w.raw("</header>\n<main>\n");
   if (m.not_throwable > 0) {
     w.raw("<p class=\"flag\" data-field=\"legs_not_throwable\" data-value=\"");
     w.num(m.not_throwable);
@@ -576,9 +601,7 @@ void write_page(const report_model &m, text_language language, report_output *ou
 
 void format_report_html(const report_model &m, text_language language, std::string *out) {
   report_output output;
-  output.text.swap(*out);
-  output.file = nullptr;
-  output.failed = false;
+  report_output_keep(&output, out);
   write_page(m, language, &output);
   out->swap(output.text);
 }

@@ -1,6 +1,7 @@
 // JSON writer: one pass over the model, written out in blocks as it grows.
 #include "tools/report/report_json.h"
 
+#include "tools/report/report_file.h"
 #include "tools/report/report_format.h"
 
 namespace {
@@ -16,9 +17,18 @@ void int_field(std::string *out, const char *name, int64_t v) {
   out->push_back(',');
 }
 
-void real_field(std::string *out, const char *name, double v) {
+// Every average is printed from its exact fraction, rounded by the one rule of leg_figures.
+enum { kDecimals = 4 };
+
+void average_field(std::string *out, const char *name, int64_t numerator, int64_t denominator) {
   key(out, name);
-  append_fixed(out, v, 4);
+  append_average(out, numerator, denominator, kDecimals);
+  out->push_back(',');
+}
+
+void mean_field(std::string *out, const char *name, const leg_mean &mean) {
+  key(out, name);
+  append_leg_mean(out, mean, kDecimals);
   out->push_back(',');
 }
 
@@ -35,18 +45,18 @@ void start_figures(std::string *out, const report_start &s) {
   int_field(out, "not_adding_up", f.not_adding);
   key(out, "average");
   out->push_back('{');
-  real_field(out, "mean", f.average_mean);
-  real_field(out, "lowest", f.average_lowest);
-  real_field(out, "highest", f.average_highest);
+  mean_field(out, "mean", f.average_exact);
+  average_field(out, "lowest", f.lowest_points, f.lowest_visits);
+  average_field(out, "highest", f.highest_points, f.highest_visits);
   end_object(out);
   out->push_back(',');
-  real_field(out, "first_9_average", f.first9_mean);
+  mean_field(out, "first_9_average", f.first9_exact);
   int_field(out, "best_leg_visits", f.best_leg_visits);
-  real_field(out, "average_leg_visits", f.average_leg_visits);
+  average_field(out, "average_leg_visits", f.visits_total, f.legs);
   key(out, "checkout");
   out->push_back('{');
   int_field(out, "highest", f.checkout_highest);
-  real_field(out, "mean", f.checkout_mean);
+  average_field(out, "mean", f.checkout_total, f.checkouts);
   end_object(out);
   out->push_back(',');
   int_field(out, "visits_100_139", f.n100);
@@ -73,12 +83,6 @@ void start_figures(std::string *out, const report_start &s) {
   out->append("]}}");
 }
 
-// A fraction of whole numbers to four places, by the one rounding rule of averages.
-void fraction_field(std::string *out, const char *name, int64_t num, int64_t den) {
-  key(out, name);
-  append_scaled(out, round_fraction(num, den, 4), 4);
-  out->push_back(',');
-}
 
 void leg_object(std::string *out, const report_record &rec) {
   leg_figures f;
@@ -93,9 +97,8 @@ void leg_object(std::string *out, const report_record &rec) {
   int_field(out, "start_score", f.start_score);
   int_field(out, "visits", f.visits);
   int_field(out, "points", f.points);
-  fraction_field(out, "average", f.points, f.visits);
-  int first9_points = f.first9_visits > 0 ? f.start_score - left[f.first9_visits - 1] : 0;
-  fraction_field(out, "first_9_average", first9_points, f.first9_visits);
+  average_field(out, "average", f.points, f.visits);
+  average_field(out, "first_9_average", f.first9_points, f.first9_visits);
   int_field(out, "first_9_visits", f.first9_visits);
   int_field(out, "checkout", f.checkout);
   int_field(out, "visits_100_139", f.n100);
@@ -134,6 +137,12 @@ void write_json(const report_model &model, report_output *output) {
   append_int(out, static_cast<int64_t>(in.records.size()));
   out->append(",\"legs_not_throwable\":");
   append_int(out, model.not_throwable);
+  // null when the folder was listed to its end; else why and where the listing broke off.
+  out->append(",\"listing_broke_off\":");
+  if (model.listing_problem.empty())
+    out->append("null");
+  else
+    append_json_string(out, model.listing_problem);
   out->append(",\"files\":[");
   for (size_t i = 0; i < in.files.size(); ++i) {
     if (i) out->push_back(',');
@@ -160,7 +169,13 @@ void write_json(const report_model &model, report_output *output) {
     if (p) out->push_back(',');
     out->append("\n{\"name\":");
     append_json_string(out, pl.name);
-    out->append(",\"legs_count\":");
+    // Every spelling read; more than one: the dialog lists them apart, the ghost plays one.
+    out->append(",\"names\":[");
+    for (size_t k = 0; k < pl.spellings.size(); ++k) {
+      if (k) out->push_back(',');
+      append_json_string(out, pl.spellings[k]);
+    }
+    out->append("],\"legs_count\":");
     append_int(out, static_cast<int64_t>(pl.legs.size()));
     out->append(",\"start_scores\":[");
     for (size_t s = 0; s < pl.starts.size(); ++s) {
@@ -184,9 +199,7 @@ void write_json(const report_model &model, report_output *output) {
 
 void format_report_json(const report_model &model, std::string *out) {
   report_output output;
-  output.text.swap(*out);
-  output.file = nullptr;
-  output.failed = false;
+  report_output_keep(&output, out);
   write_json(model, &output);
   out->swap(output.text);
 }

@@ -20,9 +20,14 @@ std::string utf8(const std::string &ansi) {
 }
 }  // namespace
 
+std::string player_key(const match_record &record) {
+  return ansi_case_key(record.name, name_length(record));
+}
+
 void build_report_model(const report_input &input, report_model *model) {
   model->input = &input;
   model->folder = utf8(input.folder);
+  model->listing_problem = utf8(input.listing_problem);
   model->file_names.clear();
   model->reasons.clear();
   model->warnings.clear();
@@ -47,7 +52,7 @@ void build_report_model(const report_input &input, report_model *model) {
     for (size_t i = 0; i < n; ++i) {
       const match_record &r = *input.records[i].record;
       size_t len = name_length(r);
-      std::string key = ansi_case_key(r.name, len);
+      std::string key = player_key(r);
       auto hit = by_key.find(key);
       if (pass == 1) {
         model->players[static_cast<size_t>(hit->second)].legs.push_back(static_cast<int>(i));
@@ -56,14 +61,32 @@ void build_report_model(const report_input &input, report_model *model) {
       leg_problem problem;
       check_leg(r, &problem);
       if (problem.kind != LEG_THROWABLE) ++model->not_throwable;
+      int p;
       if (hit == by_key.end()) {
-        by_key.emplace(key, static_cast<int>(model->players.size()));
+        p = static_cast<int>(model->players.size());
+        by_key.emplace(key, p);
         keys.push_back(key);
         model->players.push_back(report_player{});
-        counts.push_back(1);
+        counts.push_back(0);
         append_ansi_as_utf8(r.name, len, &model->players.back().name);
       } else {
-        ++counts[static_cast<size_t>(hit->second)];
+        p = hit->second;
+      }
+      ++counts[static_cast<size_t>(p)];
+      // Each spelling of the player's name, with the first leg it is read in.
+      report_player &player = model->players[static_cast<size_t>(p)];
+      bool spelled_before = false;
+      for (int first : player.spelling_legs) {
+        const match_record &seen = *input.records[static_cast<size_t>(first)].record;
+        if (name_length(seen) == len && std::memcmp(seen.name, r.name, len) == 0) {
+          spelled_before = true;
+          break;
+        }
+      }
+      if (!spelled_before) {
+        player.spelling_legs.push_back(static_cast<int>(i));
+        player.spellings.push_back(std::string());
+        append_ansi_as_utf8(r.name, len, &player.spellings.back());
       }
     }
     for (size_t p = 0; pass == 0 && p < counts.size(); ++p)

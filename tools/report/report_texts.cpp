@@ -41,6 +41,9 @@ const page_texts kEnglish = {
     "Show every file",
     "{1} more files give won legs without any warning; the page's script lists them, and the "
     "JSON report holds them.",
+    "Mean of leg averages",
+    "The ghost matches names without regard to case, so each line below is one player here and "
+    "in play; the setup dialog lists every spelling apart:",
 };
 
 const page_texts kJapanese = {
@@ -80,6 +83,9 @@ const page_texts kJapanese = {
     "すべてのファイルを表示",
     "ほかに、警告がなく取ったレッグのあるファイルが {1} 個あります。ページのスクリプトで一覧にします。"
     "JSON のレポートにもあります。",
+    "レッグ平均の平均",
+    "ゴーストは名前の大文字と小文字を区別しないため、次の各行はここでも対戦でも1人のプレイヤーです。"
+    "設定ダイアログでは、つづりごとに別々に表示されます：",
 };
 }  // namespace
 

@@ -25,6 +25,7 @@ struct page_texts {
   const char *list_separator;
   const char *show_legs, *legs_need_script;
   const char *show_files, *files_need_script;  // {1} files the script lists
+  const char *players_average, *spellings_note;
 };
 
 const page_texts &page_texts_for(text_language language);
