@@ -130,6 +130,10 @@ bool equal(const json_node &n, const std::string &text) {
       double v = std::strtod(text.c_str(), &end);
       if (text.empty() || *end) return false;
       // Averages are shown with two decimals, the JSON has four.
+      const size_t point = text.find('.');
+      if (n.text.find('.') != std::string::npos &&
+          (point == std::string::npos || text.size() - point != 3))
+        return false;
       return std::fabs(v - n.number) <= 0.0051;
     }
     case json_node::array_v: {
