@@ -225,11 +225,15 @@ int main(int argc, char **argv) {
       std::printf("  %s\n", !written ? "a report could not be written" : "legs miscounted");
       ++failures;
     }
-    // The players' leg lists take 4 bytes a leg, the files' names, reasons and warnings (as
-    // UTF-8) about 150 bytes a file, the output a block or two; the rest is one player's leg
-    // figures at a time.
-    missed += !report_at_most("memory the writers add at 1000000 legs, per leg", added / kLegs,
-                              12, 1, " bytes");
+    // The one part that grows with the whole archive is the players' lists of legs, 4 bytes a
+    // leg; the rest is bounded by the files (their names, reasons and warnings as UTF-8), the
+    // players (their figures at each start score), one player's leg figures at a time and a
+    // block or two of output.
+    const double lists = 4.0 * kLegs;
+    std::printf("  beyond the players' lists of legs (%.1f MB): %.1f MB\n", lists / 1e6,
+                (added - lists) / 1e6);
+    missed += !report_at_most("memory the writers add at 1000000 legs beyond the players' lists "
+                              "of legs", (added - lists) / 1e6, 16, 1, " MB");
     DeleteFileA(html.c_str());
     DeleteFileA(json.c_str());
     remove_folder(out_folder);

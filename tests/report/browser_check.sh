@@ -32,10 +32,10 @@ if ! identify -format '%m %w %h\n' "$out/report.png" 2>/dev/null | grep -q '^PNG
 fi
 
 # A copy of the page with a few lines of script put first in its head: at the load event it
-# presses every section's button, clicks the Average heading of the longest table of legs (the
-# rows must come out in ascending order), then measures the widest the page is (the document's
+# presses every section's button, clicks the Average heading of the longest table of legs and
+# the Legs heading of the players' table (the rows must come out in ascending order), then measures the widest the page is (the document's
 # scroll width and every table's right edge, in CSS pixels); both go into attributes of <html>.
-probe='<script id="test-probe">addEventListener("load",function(){var d=document.documentElement;document.querySelectorAll("section .show button").forEach(function(b){b.click()});var t=null;document.querySelectorAll("table.legs").forEach(function(x){if(!t||x.tBodies[0].rows.length>t.tBodies[0].rows.length)t=x});if(t){t.tHead.rows[0].cells[4].click();var v=[].map.call(t.tBodies[0].rows,function(r){return parseFloat(r.cells[4].textContent)});d.setAttribute("data-sorted",v.length&&v.every(function(x,i){return i==0||v[i-1]<=x})?"yes":"no")}var w=d.scrollWidth;document.querySelectorAll("table").forEach(function(x){w=Math.max(w,Math.ceil(x.getBoundingClientRect().right))});d.setAttribute("data-widest",String(w))});</script>'
+probe='<script id="test-probe">addEventListener("load",function(){var d=document.documentElement;document.querySelectorAll("section .show button").forEach(function(b){b.click()});var t=null;document.querySelectorAll("table.legs").forEach(function(x){if(!t||x.tBodies[0].rows.length>t.tBodies[0].rows.length)t=x});if(t){t.tHead.rows[0].cells[4].click();var v=[].map.call(t.tBodies[0].rows,function(r){return parseFloat(r.cells[4].textContent)});d.setAttribute("data-sorted",v.length&&v.every(function(x,i){return i==0||v[i-1]<=x})?"yes":"no")}var p=document.getElementById("players-table");if(p){p.tHead.rows[0].cells[2].click();var u=[].map.call(document.querySelectorAll("#players-table-rows tr"),function(r){return parseFloat(r.cells[2].textContent)});d.setAttribute("data-sorted-players",u.length&&u.every(function(x,i){return i==0||u[i-1]<=x})?"yes":"no")}var w=d.scrollWidth;document.querySelectorAll("table").forEach(function(x){w=Math.max(w,Math.ceil(x.getBoundingClientRect().right))});d.setAttribute("data-widest",String(w))});</script>'
 python3 - "$out/report.html" "$out/probe.html" "$probe" <<'PY'
 import sys
 page, out, probe = sys.argv[1:]
@@ -53,6 +53,9 @@ if [ "$widest" -gt 1280 ]; then
 fi
 if ! head -c 4000 "$out/dom.html" | grep -q 'data-sorted="yes"'; then
   echo "the legs' table did not sort by its Average heading"; exit 1
+fi
+if ! head -c 4000 "$out/dom.html" | grep -q 'data-sorted-players="yes"'; then
+  echo "the players' table did not sort by its Legs heading"; exit 1
 fi
 
 args=()

@@ -42,7 +42,7 @@ const char kStyle[] =
     "td.warn div+div{margin-top:3px}\n"
     "td.bad{color:var(--red);white-space:normal;max-width:22em;font-size:13px}\n"
     "h3{overflow-wrap:anywhere}\n"
-    ":lang(ja) th{word-break:keep-all;font-size:12px;padding:5px 5px}\n"
+    ":lang(ja) th{font-size:12px}\n"
     ".empty,.flag{font-size:15px;max-width:62em;padding:10px 14px;border-left:4px solid "
     "var(--accent);background:var(--band)}\n"
     ".flag{border-color:var(--red)}\n"
@@ -52,6 +52,10 @@ const char kStyle[] =
     "table.legs td:nth-child(5){font-weight:700;color:var(--accent)}\n"
     ".show button{font:inherit;padding:4px 12px}\n"
     "section.legs,section.files{content-visibility:auto;contain-intrinsic-size:auto 600px}\n"
+    "table.fixed{table-layout:fixed;width:1152px;margin:0}\n"
+    "table.fixed th,table.fixed td{padding:5px 5px}\n"
+    "#players-table{margin-top:6px}\n#players-table-rows{margin-bottom:10px}\n"
+    ".chunk{content-visibility:auto;contain-intrinsic-size:auto 2750px}\n"
     "svg{display:block}\n"
     ".bar{fill:#3a7bd5}\n.spark{fill:none;stroke:var(--green);stroke-width:1.6}\n"
     ".note{color:var(--muted);font-size:13px;max-width:62em}\n"
@@ -103,12 +107,15 @@ const char kScript[] =
     " var b=s.querySelector('.show');if(b)b.parentNode.removeChild(b);}\n"
     "function sortable(t){\n"
     " t.querySelectorAll('th').forEach(function(h,i){h.addEventListener('click',function(){\n"
-    "  var b=t.tBodies[0],rows=Array.prototype.slice.call(b.rows),up=h.dataset.dir!=='up';\n"
+    "  var bs=t.tBodies.length?[t.tBodies[0]]:Array.prototype.slice.call(document.querySelectorAll('#'+t.id+'-rows tbody')),"
+    "rows=[],up=h.dataset.dir!=='up';\n"
+    "  bs.forEach(function(b){rows=rows.concat(Array.prototype.slice.call(b.rows));});\n"
     "  h.dataset.dir=up?'up':'down';\n"
     "  function v(r){var c=r.cells[i],s=c.dataset.sort||c.textContent,x=parseFloat(s);"
     "return isNaN(x)?s.toLowerCase():x;}\n"
     "  rows.sort(function(a,c){var x=v(a),y=v(c);return (x<y?-1:x>y?1:0)*(up?1:-1);});\n"
-    "  rows.forEach(function(r){b.appendChild(r);});});});}\n"
+    "  var ns=bs.map(function(b){return b.rows.length;}),k=0;bs.forEach(function(b,x){"
+    "var f=document.createDocumentFragment();for(var j=0;j<ns[x];j++)f.appendChild(rows[k++]);b.appendChild(f);});});});}\n"
     "document.querySelectorAll('table.sortable').forEach(function(t){if(t.tHead)sortable(t);});\n"
     "var secs=document.querySelectorAll('section.legs'+(files.length?',section.files':'')),io=null;\n"
     "if('IntersectionObserver' in window)io=new IntersectionObserver(function(es){es.forEach(function(e){"
@@ -118,6 +125,11 @@ const char kScript[] =
     "b.parentNode.hidden=false;if(io)io.observe(s);});\n"
     "})();\n"
     "</script>\n";
+
+// The players' table: its columns' widths (they add up to 1152 pixels, so the page fits a
+// window of 1280 with a scroll bar), and the rows of each of the tables its rows are in.
+const int kPlayerColumns[] = {170, 54, 58, 84, 60, 60, 72, 58, 64, 92, 92, 44, 44, 40, 160};
+enum { kChunkRows = 50 };
 
 struct writer {
   std::string *out;  // output->text
@@ -386,7 +398,13 @@ void players_section(writer *w, const report_model &m) {
     return;
   }
   const std::string in_visits = "<br><span class=\"sub\">" + escaped(t.in_visits) + "</span>";
-  w->raw("<table class=\"sortable\"><thead><tr><th>" + escaped(t.player) + "</th><th class=\"n\">" +
+  // The table's head, then its rows in tables of kChunkRows that share its fixed column widths,
+  // each laid out only when it comes into view: a table of many players draws as fast as one
+  // of a few, and reads the same without script. Sorting sorts the rows of them all.
+  std::string cols = "<colgroup>";
+  for (int width : kPlayerColumns) cols += "<col style=\"width:" + number(width) + "px\">";
+  cols += "</colgroup>";
+  w->raw("<table class=\"sortable fixed\" id=\"players-table\">" + cols + "<thead><tr><th>" + escaped(t.player) + "</th><th class=\"n\">" +
          escaped(t.start) + "</th><th class=\"n\">" + escaped(t.legs) + "</th><th class=\"n\">" +
          escaped(t.players_average) + "</th><th class=\"n\">" + escaped(t.lowest) +
          "</th><th class=\"n\">" + escaped(t.highest) + "</th><th class=\"n\">" +
@@ -394,7 +412,9 @@ void players_section(writer *w, const report_model &m) {
          "</th><th class=\"n\">" + escaped(t.average_leg) + in_visits + "</th><th class=\"n\">" +
          escaped(t.checkout_highest) + "</th><th class=\"n\">" + escaped(t.checkout_average) +
          "</th><th class=\"n\">100+</th><th class=\"n\">140+</th><th class=\"n\">180</th><th>" +
-         escaped(t.leg_averages) + "</th></tr></thead><tbody>\n");
+         escaped(t.leg_averages) + "</th></tr></thead></table>\n<div id=\"players-table-rows\">");
+  const std::string chunk = "<div class=\"chunk\"><table class=\"fixed\">" + cols + "<tbody>\n";
+  int rows = 0;
   const report_player *nameless = nullptr;
   for (size_t p = 0; p < m.players.size(); ++p) {
     const report_player &pl = m.players[p];
@@ -402,6 +422,8 @@ void players_section(writer *w, const report_model &m) {
     for (size_t s = 0; s < pl.starts.size(); ++s) {
       const player_figures &f = pl.starts[s].figures;
       set_path(w, "players", p, "start_scores", s);
+      if (rows % kChunkRows == 0) w->raw(rows ? "</tbody></table></div>\n" + chunk : chunk);
+      ++rows;
       w->open_row();
       w->raw("<td class=\"key\"><a href=\"#player-");
       w->num(static_cast<int64_t>(p));
@@ -430,7 +452,7 @@ void players_section(writer *w, const report_model &m) {
       w->block();
     }
   }
-  w->raw("</tbody></table>\n");
+  w->raw(rows ? "</tbody></table></div></div>\n" : "</div>\n");
   if (nameless) no_name_note(w, m, *nameless);
   // Names that differ only in case: one player here and for the ghost, apart in the dialog.
   bool any = false;
