@@ -8,6 +8,8 @@
 
 #include "records/folder_rules.h"
 #include "records/record_library.h"
+#include "tools/report/leg_checks.h"
+#include "tools/report/report_texts.h"
 
 namespace {
 std::string format(const char *fmt, ...) {
@@ -304,6 +306,17 @@ void build_folder_report(const char *folder, folder_report *report) {
     }
     file.reason = file_reason(file, report->code_page);
     file.warnings = file_warnings(file);
+    // Legs that cannot have been thrown as recorded: kept and counted, as the ghost replays them.
+    for (int i = 0; i < file.legs; ++i) {
+      const match_record &r = ctx.records[file.first_record + i];
+      leg_problem problem;
+      check_leg(r, &problem);
+      std::string name(r.name, strnlen(r.name, sizeof r.name));
+      if (problem.kind != LEG_THROWABLE)
+        file.not_throwable.push_back(format("leg %d (%s): ", i + 1, name.empty() ? "(no name)" : name.c_str()) +
+                                leg_problem_text(problem, text_language_english) +
+                                "; it is replayed as recorded");
+    }
   }
   report->legs = ctx.record_count;
   clear_record_library(&ctx);

@@ -2,7 +2,9 @@
 //   x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "tools/folder_check/folder_report.h"
@@ -47,6 +49,13 @@ int usage_error(const std::string &message) {
   return 2;
 }
 
+// Memory ran out: the reports of an archive too large for this machine are not written.
+void out_of_memory() {
+  write_text(2, "x7r_ghost_check: there is not enough memory to check this folder and write its "
+                "report\n");
+  std::_Exit(2);
+}
+
 std::string full_path(const char *path) {
   char out[MAX_PATH];
   DWORD n = GetFullPathNameA(path, sizeof out, out, nullptr);
@@ -56,6 +65,7 @@ std::string full_path(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  std::set_new_handler(out_of_memory);
   bool list = false;
   const char *html = nullptr;
   const char *json = nullptr;
@@ -143,13 +153,22 @@ int main(int argc, char **argv) {
   if (html || json) {
     report_input input;
     folder_report_input(report, &input);
-    if (html && !write_report_html(input, html)) {
-      write_text(2, std::string("x7r_ghost_check: the report could not be written to ") + html + "\n");
-      return 2;
+    // Where each report went, as a full path; beside --list, on the error stream, so the
+    // listing stays one line per file.
+    const int said = list ? 2 : 1;
+    if (html) {
+      if (!write_report_html(input, html, text_language_english)) {
+        write_text(2, "x7r_ghost_check: the report could not be written to " + full_path(html) + "\n");
+        return 2;
+      }
+      write_text(said, "The report is written to " + full_path(html) + "\n");
     }
-    if (json && !write_report_json(input, json)) {
-      write_text(2, std::string("x7r_ghost_check: the figures could not be written to ") + json + "\n");
-      return 2;
+    if (json) {
+      if (!write_report_json(input, json)) {
+        write_text(2, "x7r_ghost_check: the figures could not be written to " + full_path(json) + "\n");
+        return 2;
+      }
+      write_text(said, "The figures are written to " + full_path(json) + "\n");
     }
   }
   return code;

@@ -150,6 +150,7 @@ std::string format_folder_report(const folder_report &report) {
       appendf(&out, "  %s    0 won legs: %s\n", name.c_str(), f.reason.c_str());
     }
     for (const std::string &w : f.warnings) appendf(&out, "      %s\n", w.c_str());
+    for (const std::string &w : f.not_throwable) appendf(&out, "      %s\n", w.c_str());
   }
   for (const folder_skip &s : report.skipped)
     appendf(&out, "  %s not read: %s\n", pad_to_width(s.name, name_width, cp).c_str(),
