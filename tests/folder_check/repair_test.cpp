@@ -366,6 +366,45 @@ TEST_F(Repair, TheTextSaysWhatWasMendedAndTheNextStep) {
   }
 }
 
+// The page written beside a repair lists each kept copy with what was changed and its legs
+// before and after; refused files are not in that list, and a page without a repair has none.
+TEST_F(Repair, ThePageListsEachMendedFileWithWhatChanged) {
+  const std::string out = out_folder("repair_page_out");
+  const std::string pages = make_temp_folder("repair_page");
+  const program_run r =
+      run_check_program({folder, "--repair", out, "--html", pages + "\\page.html"});
+  EXPECT_EQ(1, r.exit_code) << r.err;
+  const std::string page = read_all(pages + "\\page.html");
+  const size_t from = page.find("<h2 id=\"repairs\">Repaired copies</h2>");
+  ASSERT_NE(std::string::npos, from) << page.substr(0, 2000);
+  const std::string section = page.substr(from, page.find("</table>", from) - from);
+  const std::string rows[] = {
+      "<tr><td>lf_only.csv</td><td><ul><li>lines that ended in LF alone made to end in CR LF "
+      "(18 lines, from line 1)</li></ul></td><td>0 / 3</td></tr>",
+      "<tr><td>export_semicolon_quoted.csv</td><td><ul><li>&quot;;&quot; between the fields made "
+      "plain commas (15 lines, from line 1)</li><li>double quotes around the fields removed (17 "
+      "lines, from line 1)</li><li>spaces or tabs on the empty line after the header removed "
+      "(line 2)</li></ul></td><td>0 / 3</td></tr>",
+      "<p class=\"repairs\">These files gave no legs, or names the host would show garbled; their "
+      "repaired copies are in " + out + ". Copy them into the match folder to use them.</p>",
+  };
+  for (const std::string &row : rows) EXPECT_NE(std::string::npos, section.find(row)) << section;
+  EXPECT_EQ(static_cast<size_t>(repair_kept(run_repair(folder, out_folder("repair_page_count"), false))),
+            [&] {
+              size_t n = 0;
+              for (size_t at = section.find("<tr><td>"); at != std::string::npos;
+                   at = section.find("<tr><td>", at + 1))
+                ++n;
+              return n;
+            }());
+  EXPECT_EQ(std::string::npos, section.find("quoted_comma.csv"));
+  EXPECT_EQ(std::string::npos, section.find("good.csv"));
+
+  const program_run plain = run_check_program({folder, "--html", pages + "\\plain.html"});
+  EXPECT_EQ(std::string::npos, read_all(pages + "\\plain.html").find("id=\"repairs\""));
+  EXPECT_EQ(0, plain.exit_code);
+}
+
 // ---- Every write, and every read of the originals and of the copies, failed in turn ----
 
 enum fault_point { FP_CREATE, FP_WRITE, FP_CLOSE, FP_DELETE, FP_MKDIR, FP_ATTRIBUTES, FP_OPEN_READ,

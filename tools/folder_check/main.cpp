@@ -124,6 +124,8 @@ int main(int argc, char **argv) {
     write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
     return code;
   }
+  int result = code;
+  report_repairs repairs;
   if (repair_out) {
     // "C:\out\" reaches the program as C:\out" (cmd takes \" for a quote): the backslash it was.
     std::string out = repair_out;
@@ -136,23 +138,26 @@ int main(int argc, char **argv) {
       return 2;
     }
     write_text(1, utf8_as_ansi(format_repair_run(run, text_language_english)));
+    repair_page_section(run, text_language_english, &repairs);
+    result = repair_exit_code(run);
     // The files after the break were neither checked nor mended.
     if (report.listing_broke_off) {
       write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
+      result = 2;
+    }
+  } else {
+    if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
+      write_text(2, "x7r_ghost_check: the report could not be written whole to the standard output\n");
       return 2;
     }
-    return repair_exit_code(run);
+    // The full report tells of a listing that broke off; the short listing has no room for it.
+    if (list && report.listing_broke_off)
+      write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
   }
-  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
-    write_text(2, "x7r_ghost_check: the report could not be written whole to the standard output\n");
-    return 2;
-  }
-  // The full report tells of a listing that broke off; the short listing has no room for it.
-  if (list && report.listing_broke_off)
-    write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
   if (html || json) {
     report_input input;
     folder_report_input(report, &input);
+    input.repairs = repairs;
     // Where each report went, as a full path; beside --list, on the error stream, so the
     // listing stays one line per file.
     const int said = list ? 2 : 1;
@@ -171,5 +176,5 @@ int main(int argc, char **argv) {
       write_text(said, "The figures are written to " + full_path(json) + "\n");
     }
   }
-  return code;
+  return result;
 }
