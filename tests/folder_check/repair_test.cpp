@@ -379,9 +379,9 @@ TEST_F(Repair, ThePageListsEachMendedFileWithWhatChanged) {
   ASSERT_NE(std::string::npos, from) << page.substr(0, 2000);
   const std::string section = page.substr(from, page.find("</table>", from) - from);
   const std::string rows[] = {
-      "<tr><td>lf_only.csv</td><td><ul><li>lines that ended in LF alone made to end in CR LF "
+      "<tr><td>lf_only.csv</td><td><ul style=\"margin:0;padding-left:1.2em\"><li>lines that ended in LF alone made to end in CR LF "
       "(18 lines, from line 1)</li></ul></td><td>0 / 3</td></tr>",
-      "<tr><td>export_semicolon_quoted.csv</td><td><ul><li>&quot;;&quot; between the fields made "
+      "<tr><td>export_semicolon_quoted.csv</td><td><ul style=\"margin:0;padding-left:1.2em\"><li>&quot;;&quot; between the fields made "
       "plain commas (15 lines, from line 1)</li><li>double quotes around the fields removed (17 "
       "lines, from line 1)</li><li>spaces or tabs on the empty line after the header removed "
       "(line 2)</li></ul></td><td>0 / 3</td></tr>",

@@ -30,7 +30,7 @@ void append_repairs_html(const report_repairs &repairs, std::string *out) {
   for (const report_repair_row &row : repairs.rows) {
     *out += "<tr><td>";
     escaped(row.file, out);
-    *out += "</td><td><ul>";
+    *out += "</td><td><ul style=\"margin:0;padding-left:1.2em\">";
     for (const std::string &change : row.changes) {
       *out += "<li>";
       escaped(change, out);
