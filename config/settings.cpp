@@ -75,7 +75,23 @@ int32_t cut_to_folder(char *name, lead_byte_test is_lead) {
   return 1;
 }
 
-module_file_name_fn settings_module_file_name = GetModuleFileNameA;
+namespace {
+settings_attach_calls system_attach_calls() {
+  settings_attach_calls calls;
+  calls.module_file_name = GetModuleFileNameA;
+  return calls;
+}
+
+settings_attach_calls g_attach = system_attach_calls();
+}  // namespace
+
+settings_attach_calls settings_get_attach_calls() { return g_attach; }
+
+void settings_set_attach_calls(const settings_attach_calls *calls) {
+  const settings_attach_calls system = system_attach_calls();
+  g_attach = calls ? *calls : system;
+  if (!g_attach.module_file_name) g_attach.module_file_name = system.module_file_name;
+}
 
 int32_t build_settings_path(const char *module_name, lead_byte_test is_lead, char *out) {
   char folder[MAX_PATH];
@@ -104,7 +120,7 @@ void settings_attach(HINSTANCE instance) {
   // 259 offered of the 260 bytes; the last byte is zeroed too, since a name that fills the
   // buffer comes back without a terminating zero on some systems.
   // A failed look-up leaves no usable name, whatever the buffer holds: no settings file.
-  if (settings_module_file_name(instance, name, MAX_PATH - 1) == 0) name[0] = '\0';
+  if (g_attach.module_file_name(instance, name, MAX_PATH - 1) == 0) name[0] = '\0';
   name[MAX_PATH - 1] = '\0';
   build_settings_path(name, IsDBCSLeadByte, g_settings.file_path);
   load_settings();

@@ -23,6 +23,9 @@ match_file_calls system_file_calls() {
   calls.file_size = GetFileSize;
   calls.read_file = ReadFile;
   calls.close_handle = CloseHandle;
+  calls.attributes = GetFileAttributesA;
+  calls.load_cursor = LoadCursorA;
+  calls.set_cursor = SetCursor;
   return calls;
 }
 
@@ -45,10 +48,10 @@ BOOL sys_find_next(HANDLE listing, WIN32_FIND_DATAA *entry) {
   return g_calls.find_next(listing, entry);
 }
 void sys_find_close(HANDLE listing) { g_calls.find_close(listing); }
-DWORD sys_attributes(const char *path) { return GetFileAttributesA(path); }
+DWORD sys_attributes(const char *path) { return g_calls.attributes(path); }
 DWORD sys_last_error() { return GetLastError(); }
-HCURSOR sys_show_cursor(HCURSOR cursor) { return SetCursor(cursor); }
-HCURSOR sys_wait_cursor() { return LoadCursorA(nullptr, IDC_WAIT); }
+HCURSOR sys_show_cursor(HCURSOR cursor) { return g_calls.set_cursor(cursor); }
+HCURSOR sys_wait_cursor() { return g_calls.load_cursor(nullptr, IDC_WAIT); }
 
 // ---- Reading one file ----
 
@@ -91,6 +94,9 @@ void match_set_file_calls(const match_file_calls *calls) {
   if (!g_calls.file_size) g_calls.file_size = system.file_size;
   if (!g_calls.read_file) g_calls.read_file = system.read_file;
   if (!g_calls.close_handle) g_calls.close_handle = system.close_handle;
+  if (!g_calls.attributes) g_calls.attributes = system.attributes;
+  if (!g_calls.load_cursor) g_calls.load_cursor = system.load_cursor;
+  if (!g_calls.set_cursor) g_calls.set_cursor = system.set_cursor;
 }
 
 int32_t read_match_file(const char *path, plugin_context *ctx) {

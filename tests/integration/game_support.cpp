@@ -5,6 +5,7 @@
 
 #include "config/resource.h"
 #include "host/host_interface.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "tools/ui_driver/ui_driver.h"
 
