@@ -11,11 +11,27 @@ const char kSectionOption[] = "OPTION";
 // Text keys are read into 255 bytes: at most 254 characters and the terminating zero.
 const DWORD kTextReadSize = 255;
 
+// The system's entries of the tables. Each calls its import when it is called, never through
+// an address taken at load, so a host that answers one of the module's imports sees every call.
+DWORD WINAPI system_get_string(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out,
+                               DWORD size, LPCSTR file) {
+  return GetPrivateProfileStringA(section, key, default_text, out, size, file);
+}
+UINT WINAPI system_get_int(LPCSTR section, LPCSTR key, INT default_value, LPCSTR file) {
+  return GetPrivateProfileIntA(section, key, default_value, file);
+}
+BOOL WINAPI system_write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  return WritePrivateProfileStringA(section, key, value, file);
+}
+DWORD WINAPI system_module_file_name(HMODULE module, LPSTR name, DWORD size) {
+  return GetModuleFileNameA(module, name, size);
+}
+
 profile_calls system_profile_calls() {
   profile_calls calls;
-  calls.get_string = GetPrivateProfileStringA;
-  calls.get_int = GetPrivateProfileIntA;
-  calls.write_string = WritePrivateProfileStringA;
+  calls.get_string = system_get_string;
+  calls.get_int = system_get_int;
+  calls.write_string = system_write_string;
   return calls;
 }
 
@@ -78,7 +94,7 @@ int32_t cut_to_folder(char *name, lead_byte_test is_lead) {
 namespace {
 settings_attach_calls system_attach_calls() {
   settings_attach_calls calls;
-  calls.module_file_name = GetModuleFileNameA;
+  calls.module_file_name = system_module_file_name;
   return calls;
 }
 

@@ -9,9 +9,14 @@
 #include "records/record_library.h"
 
 namespace {
+// Calls the import when it is called, never through an address taken at load.
+int WINAPI system_message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}
+
 setup_dialog_calls system_dialog_calls() {
   setup_dialog_calls calls;
-  calls.message_box = MessageBoxA;
+  calls.message_box = system_message_box;
   return calls;
 }
 

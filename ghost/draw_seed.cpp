@@ -3,9 +3,13 @@
 #include "ghost/draw.h"
 
 namespace {
+// Calls the import when it is called, never through an address taken at load: hostsim's --seed
+// answers the module's GetTickCount import after the module is loaded.
+DWORD WINAPI system_tick_count() { return GetTickCount(); }
+
 draw_seed_calls system_seed_calls() {
   draw_seed_calls calls;
-  calls.tick_count = GetTickCount;
+  calls.tick_count = system_tick_count;
   return calls;
 }
 

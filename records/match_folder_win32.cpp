@@ -14,18 +14,45 @@
 namespace {
 // ---- The platform calls, one wrapper each ----
 
+// The system's entries of the table. Each calls its import when it is called, never through
+// an address taken at load: a host that answers one of the module's imports itself (hostsim's
+// seeded clock, its counting of what the module holds) sees every call.
+HANDLE WINAPI system_find_first(LPCSTR pattern, LPWIN32_FIND_DATAA entry) {
+  return FindFirstFileA(pattern, entry);
+}
+BOOL WINAPI system_find_next(HANDLE listing, LPWIN32_FIND_DATAA entry) {
+  return FindNextFileA(listing, entry);
+}
+BOOL WINAPI system_find_close(HANDLE listing) { return FindClose(listing); }
+HANDLE WINAPI system_create_file(LPCSTR path, DWORD access, DWORD share,
+                                 LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                 HANDLE template_file) {
+  return CreateFileA(path, access, share, security, disposition, flags, template_file);
+}
+DWORD WINAPI system_file_size(HANDLE file, LPDWORD high) { return GetFileSize(file, high); }
+BOOL WINAPI system_read_file(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                             LPOVERLAPPED overlapped) {
+  return ReadFile(file, buffer, size, got, overlapped);
+}
+BOOL WINAPI system_close_handle(HANDLE handle) { return CloseHandle(handle); }
+DWORD WINAPI system_attributes(LPCSTR path) { return GetFileAttributesA(path); }
+HCURSOR WINAPI system_load_cursor(HINSTANCE instance, LPCSTR name) {
+  return LoadCursorA(instance, name);
+}
+HCURSOR WINAPI system_set_cursor(HCURSOR cursor) { return SetCursor(cursor); }
+
 match_file_calls system_file_calls() {
   match_file_calls calls;
-  calls.find_first = FindFirstFileA;
-  calls.find_next = FindNextFileA;
-  calls.find_close = FindClose;
-  calls.create_file = CreateFileA;
-  calls.file_size = GetFileSize;
-  calls.read_file = ReadFile;
-  calls.close_handle = CloseHandle;
-  calls.attributes = GetFileAttributesA;
-  calls.load_cursor = LoadCursorA;
-  calls.set_cursor = SetCursor;
+  calls.find_first = system_find_first;
+  calls.find_next = system_find_next;
+  calls.find_close = system_find_close;
+  calls.create_file = system_create_file;
+  calls.file_size = system_file_size;
+  calls.read_file = system_read_file;
+  calls.close_handle = system_close_handle;
+  calls.attributes = system_attributes;
+  calls.load_cursor = system_load_cursor;
+  calls.set_cursor = system_set_cursor;
   return calls;
 }
 
