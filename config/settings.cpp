@@ -111,6 +111,7 @@ void settings_set_attach_calls(const settings_attach_calls *calls) {
 
 int32_t build_settings_path(const char *module_name, lead_byte_test is_lead, char *out) {
   char folder[MAX_PATH];
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(folder, module_name, sizeof folder);
   // A name without any folder (no separator; also the empty name that stands for a failed
   // look-up) names no place beside the module: the file would land in the current folder or

@@ -124,6 +124,7 @@ int32_t browse_folder(HWND owner, const char *title, char *path) {
   BOOL ok = SHGetPathFromIDListA(item, chosen);
   CoTaskMemFree(item);
   if (!ok || !chosen[0]) return 0;
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(path, chosen, MAX_PATH);
   return 1;
 }

@@ -174,6 +174,7 @@ int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, 
   if (!folder) return MATCH_LISTING_FAILED;
   // "%s\*.csv" and "%s\%s" are built in MAX_PATH buffers; wsprintfA knows no limit, so the
   // lengths are checked first.
+  // cppcheck-suppress lstrlenACalled
   const size_t folder_length = static_cast<size_t>(lstrlenA(folder));
   if (!match_pattern_fits(folder_length)) return MATCH_LISTING_TOO_LONG;
   char pattern[MAX_PATH];
@@ -191,6 +192,7 @@ int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, 
     e.short_name = found.cAlternateFileName;
     e.path = nullptr;
     e.attributes = found.dwFileAttributes;
+    // cppcheck-suppress lstrlenACalled
     const size_t name_length = static_cast<size_t>(lstrlenA(found.cFileName));
     e.path_length = match_path_length(folder_length, name_length);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -24,7 +24,7 @@ std::wstring to_utf16(const std::string &text, unsigned code_page) {
   int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return std::wstring(text.begin(), text.end());
   std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
   return wide;
 }
 
@@ -126,6 +126,9 @@ std::string format_folder_list(const folder_report &report) {
 
 void write_text(int stream, const std::string &text) {
   HANDLE out = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  // GetStdHandle gives null for a process without that handle (cppcheck knows only its
+  // failure value).
+  // cppcheck-suppress knownConditionTrueFalse
   if (out == INVALID_HANDLE_VALUE || out == nullptr || text.empty()) return;
   DWORD mode = 0;
   DWORD written = 0;

@@ -62,13 +62,22 @@ bool demo_parse(int argc, char **argv, int first, demo_options *o, std::string *
       const char *value = argv[++i];
       long long n = 0;
       if (std::strcmp(a, "--module") == 0) {
-        if (!*value) return *error = "--module needs a file name", false;
+        if (!*value) {
+          *error = "--module needs a file name";
+          return false;
+        }
         o->module = value;
       } else if (std::strcmp(a, "--folder") == 0) {
-        if (!*value) return *error = "--folder needs a folder", false;
+        if (!*value) {
+          *error = "--folder needs a folder";
+          return false;
+        }
         o->folder = value;
       } else if (std::strcmp(a, "--player") == 0) {
-        if (!*value) return *error = "--player needs a name", false;
+        if (!*value) {
+          *error = "--player needs a name";
+          return false;
+        }
         o->player = value;
       } else if (std::strcmp(a, "--start") == 0) {
         if (!ranged(a, value, 2, 100000, &n, error)) return false;

@@ -26,7 +26,8 @@ int game_enter_score(int score, int remaining, bool *checkout, bool *bust) {
 }
 
 int game_ghost_player(const hostsim *h) {
-  const bool c0 = hostsim_controlled(h, 0) != 0, c1 = hostsim_controlled(h, 1) != 0;
+  const bool c0 = hostsim_controlled(h, 0) != 0;
+  const bool c1 = hostsim_controlled(h, 1) != 0;
   if (c0 == c1) return -1;
   return c0 ? 0 : 1;
 }
@@ -56,6 +57,7 @@ void finish_averages(game_leg *leg) {
 }
 
 // Plays one leg; false when the game has to stop (error or the person quit).
+// NOLINTNEXTLINE(readability-function-size): one step after another; to be told in steps.
 bool play_leg(hostsim *h, const game_options &o, model_player *rng, size_t *script_pos, int number,
               game_transcript *t) {
   game_leg leg;
@@ -115,7 +117,8 @@ bool play_leg(hostsim *h, const game_options &o, model_player *rng, size_t *scri
       int32_t answer = hostsim_event(h, EVENT_TURN);
       hostsim_pump();
 
-      bool checkout = false, bust = false;
+      bool checkout = false;
+      bool bust = false;
       int entered = 0;
       if (p == g) {
         if (answer != RESULT_YES || h->posted_scores.size() != 1) {
@@ -215,9 +218,10 @@ void game_default_options(game_options *o) {
 
 void game_prepare_setup(hostsim *h, const char *human_name) {
   for (int p = 0; p < 2; ++p) {
-    lstrcpynA(host_text(h->game_setup, SETUP_REC_NAME + SETUP_REC_NAME_SIZE * p), human_name,
+    // cppcheck-suppress lstrcpynACalled
+    lstrcpynA(host_text(h->game_setup, SETUP_REC_NAME + SETUP_REC_NAME_SIZE * static_cast<uint32_t>(p)), human_name,
               SETUP_REC_NAME_SIZE);
-    host_set_i32(h->game_setup, SETUP_REC_START_SCORE + 4 * p, 501);
+    host_set_i32(h->game_setup, SETUP_REC_START_SCORE + 4 * static_cast<uint32_t>(p), 501);
   }
   h->copy_setup_names = true;
 }

@@ -26,7 +26,7 @@
 namespace {
 const char kVersion[] = "hostsim 1.1";
 
-void cancel_dialog(ui_run *run, void *) {
+void cancel_dialog(ui_run *run, void * /*user*/) {
   HWND dialog = ui_wait_dialog(run, run->owner, 20000);
   if (!dialog) return;
   ui_post_click(dialog, IDCANCEL);
@@ -80,7 +80,7 @@ bool file_exists(const std::string &path) {
 }
 
 std::string exe_folder() {
-  char path[MAX_PATH];
+  char path[MAX_PATH] = "";
   DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   if (n == 0 || n >= sizeof path) return ".";
   return folder_of(path);
@@ -191,7 +191,7 @@ void drive_demo_dialog(ui_run *run, void *arg) {
   if (IsWindow(dialog)) ui_fail(run, "the dialog did not close after Game On");
 }
 
-int ask_score(void *, const game_turn_view *v) {
+int ask_score(void * /*user*/, const game_turn_view *v) {
   for (;;) {
     std::printf("Leg %d, round %d: you need %d, the ghost %d. Your score (q to stop): ", v->leg,
                 v->round, v->remaining, v->ghost_remaining);
@@ -222,7 +222,7 @@ int ask_score(void *, const game_turn_view *v) {
   }
 }
 
-void report_turn(void *, const game_turn_done *t) {
+void report_turn(void * /*user*/, const game_turn_done *t) {
   if (t->ghost) {
     if (t->checkout)
       std::printf("  The ghost checks out with %d and wins leg %d.\n", t->score, t->leg);
@@ -237,7 +237,7 @@ void report_turn(void *, const game_turn_done *t) {
 }
 
 // Each leg is printed as soon as it is over, so a long game shows its progress.
-void print_leg(void *, const game_transcript *t) {
+void print_leg(void * /*user*/, const game_transcript *t) {
   std::fputs(transcript_leg(*t, t->legs.back()).c_str(), stdout);
   std::fflush(stdout);
 }
@@ -245,17 +245,18 @@ void print_leg(void *, const game_transcript *t) {
 bool write_settings(const demo_options &o, const std::string &path) {
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  std::fprintf(f,
-               "[CSV]\r\npath=%s\r\n[OPTION]\r\nstart_score=%d\r\nname=%s\r\nrandom=%d\r\n"
-               "hidden=%d\r\nfirst=%d\r\n",
-               o.folder.c_str(), o.start > 0 ? o.start : 501, o.player.c_str(), o.random ? 1 : 0,
-               o.hidden ? 1 : 0, o.first ? 0 : 1);
-  std::fclose(f);
-  return true;
+  const bool written =
+      std::fprintf(f,
+                   "[CSV]\r\npath=%s\r\n[OPTION]\r\nstart_score=%d\r\nname=%s\r\nrandom=%d\r\n"
+                   "hidden=%d\r\nfirst=%d\r\n",
+                   o.folder.c_str(), o.start > 0 ? o.start : 501, o.player.c_str(),
+                   o.random ? 1 : 0, o.hidden ? 1 : 0, o.first ? 0 : 1) > 0;
+  return std::fclose(f) == 0 && written;
 }
 
 const char *yes_no(bool b) { return b ? "yes" : "no"; }
 
+// NOLINTNEXTLINE(readability-function-size): one step after another; to be told in steps.
 int run_demo(demo_options o) {
   if (o.module.empty()) o.module = exe_folder() + "\\x7r_ghost.x7r";
   o.module = full_path(o.module);
@@ -479,7 +480,7 @@ int run_soak(soak_args a) {
                            std::to_string(GetTickCount());
   const std::string module = work + "\\x7r_ghost.x7r";
   const std::string ini = work + "\\x7r_ghost.ini";
-  demo_options settings;
+  demo_options settings = {};
   settings.folder = a.folder;
   settings.start = 501;
   settings.random = settings.hidden = settings.first = false;
@@ -547,7 +548,7 @@ void usage(FILE *to) {
 
 // Console handler: Ctrl-C or a closed console ends the game at once, with the plug-in
 // released by the process exit.
-BOOL WINAPI on_console_event(DWORD) {
+BOOL WINAPI on_console_event(DWORD /*event*/) {
   std::fflush(stdout);
   ExitProcess(130);
   return TRUE;
@@ -570,7 +571,7 @@ int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "info") == 0) return run_info(argv[2]);
   bool short_form = argc >= 2 && std::strcmp(argv[1], "--interactive") == 0;
   if (short_form || (argc >= 2 && std::strcmp(argv[1], "demo") == 0)) {
-    demo_options o;
+    demo_options o = {};
     std::string error;
     if (!demo_parse(argc, argv, short_form ? 1 : 2, &o, &error)) {
       std::fprintf(stderr, "hostsim demo: %s\n", error.c_str());

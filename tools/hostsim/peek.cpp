@@ -66,7 +66,8 @@ bool peek_run_listing(const std::string &check_exe, const std::string &folder,
   std::memset(&sa, 0, sizeof sa);
   sa.nLength = sizeof sa;
   sa.bInheritHandle = TRUE;
-  HANDLE read_end = nullptr, write_end = nullptr;
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &sa, 0)) return false;
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
   HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

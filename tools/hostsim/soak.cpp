@@ -115,6 +115,8 @@ uint32_t next(uint32_t *state) {
 // ---- the dialog ----
 
 struct cycle_drive {
+  // Read through the driver's void pointer, where cppcheck does not follow it.
+  // cppcheck-suppress unusedStructMember
   const soak_choice *choice;
 };
 
@@ -131,9 +133,9 @@ void drive_dialog(ui_run *run, void *arg) {
     ui_fail(run, "the dialog lists no start score");
     return;
   }
-  ui_combo_select_index(dialog, IDC_START_SCORE, static_cast<int>(c.start_pick % scores));
+  ui_combo_select_index(dialog, IDC_START_SCORE, static_cast<int>(c.start_pick % static_cast<uint32_t>(scores)));
   int players = ui_combo_count(dialog, IDC_PLAYER);
-  if (players > 0) ui_combo_select_index(dialog, IDC_PLAYER, static_cast<int>(c.player_pick % players));
+  if (players > 0) ui_combo_select_index(dialog, IDC_PLAYER, static_cast<int>(c.player_pick % static_cast<uint32_t>(players)));
   // "Name is Hidden" can be changed only while "Player is Random" is ticked.
   set_box(dialog, IDC_RANDOM, true);
   set_box(dialog, IDC_HIDDEN, c.hidden);

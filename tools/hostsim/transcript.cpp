@@ -32,7 +32,8 @@ void replay_line(std::string *out, const game_leg &leg) {
 
 std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
   std::string out;
-  const int g = t.ghost_player, u = t.human_player;
+  const int g = t.ghost_player;
+  const int u = t.human_player;
   const char *label[2];
   label[g] = "Ghost";
   label[u] = "You";
@@ -80,7 +81,8 @@ std::string transcript_result(const game_transcript &t) {
     appendf(&out, "No game: %s\n", t.error.c_str());
     return out;
   }
-  const int g = t.ghost_player, u = t.human_player;
+  const int g = t.ghost_player;
+  const int u = t.human_player;
   appendf(&out, "\nResult: the ghost won %d leg%s, you won %d.\n", t.legs_won[g],
           t.legs_won[g] == 1 ? "" : "s", t.legs_won[u]);
   if (t.quit) appendf(&out, "You ended the game.\n");

@@ -23,7 +23,7 @@ void append_fixed(std::string *out, double v, int decimals) {
   if (decimals > 6) decimals = 6;
   if (!std::isfinite(v)) v = 0;
   bool negative = v < 0;
-  int64_t units = static_cast<int64_t>(std::llround(std::fabs(v) * scale[decimals]));
+  int64_t units = static_cast<int64_t>(std::llround(std::fabs(v) * static_cast<double>(scale[decimals])));
   if (negative && units != 0) out->push_back('-');
   append_int(out, units / scale[decimals]);
   if (decimals == 0) return;
@@ -53,7 +53,7 @@ void append_html_text(std::string *out, const std::string &text) {
     out->append(rep);
     start = i + 1;
   }
-  out->append(text, start, std::string::npos);
+  out->append(text.substr(start));
 }
 
 void append_json_string(std::string *out, const std::string &text) {
@@ -74,7 +74,7 @@ void append_json_string(std::string *out, const std::string &text) {
     }
     start = i + 1;
   }
-  out->append(text, start, std::string::npos);
+  out->append(text.substr(start));
   out->push_back('"');
 }
 

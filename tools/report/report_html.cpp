@@ -57,19 +57,19 @@ struct writer {
   std::string *out;
   std::string path;  // JSON path of the object being written, ending in '/'
 
-  void raw(const char *s) { out->append(s); }
-  void text(const std::string &s) { append_html_text(out, s); }
-  void num(int64_t v) { append_int(out, v); }
-  void fixed2(double v) { append_fixed(out, v, 2); }
+  void raw(const char *s) const { out->append(s); }
+  void text(const std::string &s) const { append_html_text(out, s); }
+  void num(int64_t v) const { append_int(out, v); }
+  void fixed2(double v) const { append_fixed(out, v, 2); }
 
   // <tr data-p="path">: the cells of the row name their figures relative to it.
-  void open_row() {
+  void open_row() const {
     out->append("<tr data-p=\"");
     out->append(path);
     out->append("\">");
   }
   // <td class="cls" data-f="field">
-  void open_cell(const char *cls, const char *field) {
+  void open_cell(const char *cls, const char *field) const {
     out->append("<td");
     if (*cls) {
       out->append(" class=\"");
@@ -80,12 +80,12 @@ struct writer {
     out->append(field);
     out->append("\">");
   }
-  void int_cell(const char *cls, const char *field, int64_t v) {
+  void int_cell(const char *cls, const char *field, int64_t v) const {
     open_cell(cls, field);
     num(v);
     out->append("</td>");
   }
-  void real_cell(const char *cls, const char *field, double v) {
+  void real_cell(const char *cls, const char *field, double v) const {
     open_cell(cls, field);
     fixed2(v);
     out->append("</td>");
@@ -107,7 +107,8 @@ void set_path(writer *w, const char *a, size_t i, const char *b = nullptr, size_
 
 // Bars of the legs' averages from the lowest bin to the highest.
 void histogram_svg(writer *w, const player_figures &f) {
-  const int width = 150, height = 34;
+  const int width = 150;
+  const int height = 34;
   int bins = f.legs > 0 ? f.bin_last - f.bin_first + 1 : 0;
   int most = 1;
   for (int b = f.bin_first; b <= f.bin_last && bins > 0; ++b)
@@ -132,12 +133,12 @@ void histogram_svg(writer *w, const player_figures &f) {
     w->raw("/legs\" data-value=\"");
     w->num(f.bin_legs[b]);
     w->raw("\"><title>average ");
-    w->num(b * FIGURE_BIN_WIDTH);
+    w->num(static_cast<int64_t>(b) * FIGURE_BIN_WIDTH);
     if (b == FIGURE_BINS - 1) {
       w->raw(" and up");
     } else {
       w->raw("-");
-      w->num((b + 1) * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(b + 1) * FIGURE_BIN_WIDTH);
     }
     w->raw(": ");
     w->num(f.bin_legs[b]);
@@ -147,26 +148,26 @@ void histogram_svg(writer *w, const player_figures &f) {
   if (bins == 1) {
     // One bar: its range as one label.
     w->raw("<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#6b7385\">");
-    w->num(f.bin_first * FIGURE_BIN_WIDTH);
+    w->num(static_cast<int64_t>(f.bin_first) * FIGURE_BIN_WIDTH);
     if (f.bin_first == FIGURE_BINS - 1) {
       w->raw("+");
     } else {
       w->raw("-");
-      w->num((f.bin_first + 1) * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(f.bin_first + 1) * FIGURE_BIN_WIDTH);
     }
     w->raw("</text>");
   } else if (bins > 1) {
     // Axis labels: the lowest bin's lower edge and the highest bin's upper edge.
     w->raw("<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#6b7385\">");
-    w->num(f.bin_first * FIGURE_BIN_WIDTH);
+    w->num(static_cast<int64_t>(f.bin_first) * FIGURE_BIN_WIDTH);
     w->raw("</text><text x=\"");
-    w->num(bins * bar);
+    w->num(static_cast<int64_t>(bins) * bar);
     w->raw("\" y=\"45\" font-size=\"10\" fill=\"#6b7385\" text-anchor=\"end\">");
     if (f.bin_last == FIGURE_BINS - 1) {
-      w->num(f.bin_last * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(f.bin_last) * FIGURE_BIN_WIDTH);
       w->raw("+");
     } else {
-      w->num((f.bin_last + 1) * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(f.bin_last + 1) * FIGURE_BIN_WIDTH);
     }
     w->raw("</text>");
   }
@@ -177,7 +178,8 @@ void histogram_svg(writer *w, const player_figures &f) {
 void sparkline_svg(writer *w, const report_record &rec, const leg_figures &f) {
   int32_t left[MATCH_ROUNDS];
   int visits = leg_points_left(*rec.record, left);
-  const int width = 140, height = 30;
+  const int width = 140;
+  const int height = 30;
   w->raw("<svg width=\"140\" height=\"30\"><title data-f=\"left\">");
   for (int k = 0; k < visits; ++k) {
     if (k) w->raw(" ");
