@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,11 @@ std::string format(const char *fmt, ...) {
 
 const char *plural(long n) { return n == 1 ? "" : "s"; }
 
+// Characters a path may have in the plug-in's path buffers: all but the ending NUL.
+const int kPathCharacters = MATCH_PATH_SIZE - 1;
+// Bytes a name keeps: the record's name field less its ending NUL.
+const int kNameBytes = MATCH_NAME_SIZE - 1;
+
 struct listing_state {
   folder_report *report;
   plugin_context *ctx;
@@ -30,6 +34,8 @@ struct listing_state {
 void on_entry(void *user, const match_folder_entry *entry) {
   listing_state *state = static_cast<listing_state *>(user);
   folder_report *report = state->report;
+  ++report->listed_entries;
+  report->last_listed = entry->name;
   if (entry->kind == MATCH_ENTRY_DIRECTORY || entry->kind == MATCH_ENTRY_NOT_CSV) {
     folder_skip skip;
     skip.name = entry->name;
@@ -136,12 +142,13 @@ std::string text_reason(const match_file_report &read) {
   if (t.marks == 0) {
     if (t.marks_out_of_range) {
       if (t.first_marked_out_of_range_round > MATCH_ROUNDS)
-        return format("the only marked score stands in round %d (line %d); rounds above 100 "
+        return format("the only marked score stands in round %d (line %d); rounds above %d "
                       "are not read",
-                      t.first_marked_out_of_range_round, t.first_marked_out_of_range_line);
+                      t.first_marked_out_of_range_round, t.first_marked_out_of_range_line,
+                      static_cast<int>(MATCH_ROUNDS));
       return format("the only marked score stands on line %d, whose round number is too large "
-                    "to read; rounds above 100 are not read",
-                    t.first_marked_out_of_range_line);
+                    "to read; rounds above %d are not read",
+                    t.first_marked_out_of_range_line, static_cast<int>(MATCH_ROUNDS));
     }
     return "no marked score: no round holds a checkout in parentheses or with a minus sign, so "
            "no leg has a winner";
@@ -153,55 +160,16 @@ std::string text_reason(const match_file_report &read) {
   return "no won leg";
 }
 
-void sort_players(folder_report *report) {
-  for (size_t i = 0; i < report->records.size(); ++i) {
-    const folder_leg &leg = report->records[i];
-    std::string name(leg.record.name, strnlen(leg.record.name, sizeof leg.record.name));
-    folder_player *p = nullptr;
-    for (folder_player &q : report->players)
-      if (q.name == name && q.start_score == leg.record.start_score) p = &q;
-    if (!p) {
-      report->players.push_back(folder_player{name, leg.record.start_score, 0, 0, 0, 0, {}});
-      p = &report->players.back();
-    }
-    ++p->legs;
-    p->visits += leg.visits;
-    p->points += leg.points;
-    if (!leg.adds_up) ++p->not_adding;
-    p->records.push_back(static_cast<int>(i));
-  }
-  std::stable_sort(report->players.begin(), report->players.end(),
-                   [](const folder_player &a, const folder_player &b) {
-                     if (a.name != b.name) return a.name < b.name;
-                     return a.start_score < b.start_score;
-                   });
-}
 }  // namespace
-
-void record_figures(const match_record &r, int *visits, long *points) {
-  *visits = 0;
-  *points = 0;
-  for (int k = 0; k < MATCH_ROUNDS; ++k) {
-    if (r.rounds[k] < 0) {
-      *visits = k + 1;
-      *points -= r.rounds[k];
-      return;
-    }
-    *points += r.rounds[k];
-  }
-  // No marked score: count up to the last round that scored.
-  *points = 0;
-  for (int k = 0; k < MATCH_ROUNDS; ++k)
-    if (r.rounds[k] != 0) *visits = k + 1;
-  for (int k = 0; k < *visits; ++k) *points += r.rounds[k];
-}
 
 std::string file_reason(const folder_file &file, unsigned code_page) {
   if (file.legs > 0) return "";
   if (file.path_too_long)
-    return format("the full path is %lu characters, over the 259 that Windows allows; the "
-                  "plug-in skips the file (move the folder higher up, or shorten the name)",
-                  static_cast<unsigned long>(file.path_length));
+    return format("the full path is %lu characters, over the %d of Windows' path limit "
+                  "(MAX_PATH: %d bytes with the ending NUL); the plug-in skips the file (move "
+                  "the folder higher up, or shorten the name)",
+                  static_cast<unsigned long>(file.path_length), kPathCharacters,
+                  static_cast<int>(MATCH_PATH_SIZE));
   switch (file.read.stage) {
     case MATCH_FILE_OPEN_FAILED: return open_failure(file, code_page);
     case MATCH_FILE_SIZE_FAILED:
@@ -237,9 +205,9 @@ std::vector<std::string> file_warnings(const folder_file &file) {
   }
   for (int p = 0; p < 2; ++p)
     if (t.name_cut[p] && t.column_legs[p] > 0)
-      out.push_back(format("line 1: player %d's name is longer than 63 bytes and is cut to its "
-                           "first 63",
-                           p + 1));
+      out.push_back(format("line 1: player %d's name is longer than %d bytes and is cut to its "
+                           "first %d",
+                           p + 1, kNameBytes, kNameBytes));
   if (t.legs_without_start_score)
     out.push_back(format("line %d: no start-score line (such as \",501,501\") comes before this "
                          "leg; %d won leg%s listed at start score 0",
@@ -250,17 +218,19 @@ std::vector<std::string> file_warnings(const folder_file &file) {
                            ? format(" (%d such lines)", t.rounds_out_of_range)
                            : std::string();
     if (t.first_out_of_range_round > MATCH_ROUNDS)
-      out.push_back(format("line %d: round %d is above 100 and is not read%s",
-                           t.first_out_of_range_line, t.first_out_of_range_round, more.c_str()));
+      out.push_back(format("line %d: round %d is above %d and is not read%s",
+                           t.first_out_of_range_line, t.first_out_of_range_round,
+                           static_cast<int>(MATCH_ROUNDS), more.c_str()));
     else
       out.push_back(format("line %d: the round number is too large to read; the line is not "
                            "read%s",
                            t.first_out_of_range_line, more.c_str()));
   }
   if (t.wrapped_scores)
-    out.push_back(format("line %d: a score outside -32768 to 32767 is kept as its low 16 bits, "
+    out.push_back(format("line %d: a score outside %d to %d is kept as its low 16 bits, "
                          "which changes it%s",
-                         t.first_wrapped_line,
+                         t.first_wrapped_line, static_cast<int>(INT16_MIN),
+                         static_cast<int>(INT16_MAX),
                          t.wrapped_scores > 1 ? format(" (%d such scores)", t.wrapped_scores).c_str()
                                               : ""));
   if (t.lower_d_lines)
@@ -287,8 +257,11 @@ void build_folder_report(const char *folder, folder_report *report) {
   report->files.clear();
   report->skipped.clear();
   report->records.clear();
-  report->players.clear();
   report->legs = 0;
+  report->listing_broke_off = false;
+  report->listing_error = 0;
+  report->listed_entries = 0;
+  report->last_listed.clear();
 
   plugin_context ctx;
   std::memset(&ctx, 0, sizeof ctx);
@@ -297,6 +270,9 @@ void build_folder_report(const char *folder, folder_report *report) {
   int32_t listing = list_match_folder(folder, on_entry, &state, &error);
   if (listing == MATCH_LISTING_TOO_LONG) {
     report->state = FOLDER_TOO_LONG;
+  } else if (listing == MATCH_LISTING_BROKE_OFF) {
+    report->listing_broke_off = true;
+    report->listing_error = error;
   } else if (listing != MATCH_LISTING_STARTED) {
     uint32_t probe_error = 0;
     switch (probe_match_folder(folder, &probe_error)) {
@@ -323,8 +299,7 @@ void build_folder_report(const char *folder, folder_report *report) {
       leg.file = static_cast<int>(f);
       leg.leg_in_file = i + 1;
       leg.record = ctx.records[file.first_record + i];
-      record_figures(leg.record, &leg.visits, &leg.points);
-      leg.adds_up = leg.points == leg.record.start_score;
+      compute_leg_figures(leg.record, &leg.figures);
       report->records.push_back(leg);
     }
     file.reason = file_reason(file, report->code_page);
@@ -332,11 +307,11 @@ void build_folder_report(const char *folder, folder_report *report) {
   }
   report->legs = ctx.record_count;
   clear_record_library(&ctx);
-  sort_players(report);
 }
 
 int folder_report_exit_code(const folder_report &report) {
   if (report.state != FOLDER_LISTED && report.state != FOLDER_NO_CSV) return 2;
+  if (report.listing_broke_off) return 2;
   return report.legs > 0 ? 0 : 1;
 }
 
@@ -351,8 +326,11 @@ std::string folder_problem(const folder_report &report) {
       return format("%s is a file, not a folder; give the folder that holds the match files",
                     folder);
     case FOLDER_TOO_LONG:
-      return format("the folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within "
-                    "259 characters, and %s leaves no room for it",
+      return format("the folder's path is too long: the plug-in lists \"<folder>%s\" within "
+                    "the %d characters of Windows' path limit (MAX_PATH: %d bytes with the "
+                    "ending NUL), and %s leaves no room "
+                    "for it",
+                    MATCH_PATTERN_TAIL, kPathCharacters, static_cast<int>(MATCH_PATH_SIZE),
                     folder);
     case FOLDER_UNLISTABLE:
       if (report.error == ERROR_ACCESS_DENIED)
@@ -363,4 +341,18 @@ std::string folder_problem(const folder_report &report) {
   }
   if (report.files.empty()) return format("no .csv file is in the folder %s", folder);
   return "";
+}
+
+std::string listing_problem(const folder_report &report) {
+  if (!report.listing_broke_off) return "";
+  std::string where =
+      report.listed_entries == 0
+          ? std::string("before its first entry")
+          : format("after %d entr%s, the last of them %s", report.listed_entries,
+                   report.listed_entries == 1 ? "y" : "ies", report.last_listed.c_str());
+  return format("the listing of the folder %s broke off %s (system error %lu): the plug-in "
+                "keeps the legs of the files listed until then, and the rest of the folder was "
+                "not read, so this check is not complete",
+                report.folder.c_str(), where.c_str(),
+                static_cast<unsigned long>(report.listing_error));
 }

@@ -16,7 +16,7 @@ const char kUsage[] =
     "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n"
     "Tells, for each .csv match file of FOLDER, how many won legs the x7r_ghost plug-in takes\n"
     "from it and, for a file that gives none, why; then every player and start score with the\n"
-    "number of legs and their 3-dart average.\n"
+    "number of legs, the mean of the legs' 3-dart averages and the points per visit.\n"
     "\n"
     "  --list      one line per match file, in the order the plug-in reads them: the number of\n"
     "              won legs, a tab, the file name\n"
@@ -26,8 +26,8 @@ const char kUsage[] =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 won legs were found, 1 none were found, 2 a usage error or a folder that\n"
-    "can't be checked.\n";
+    "Exit status: 0 won legs were found, 1 none were found, 2 a usage error, a folder that\n"
+    "can't be checked or whose listing broke off, or a report that could not be written.\n";
 
 int usage_error(const std::string &message) {
   write_text(2, "x7r_ghost_check: " + message + "\n" + kUsage);
@@ -83,11 +83,17 @@ int main(int argc, char **argv) {
   folder_report report;
   build_folder_report(full_path(folder).c_str(), &report);
   const int code = folder_report_exit_code(report);
-  if (code == 2) {
+  if (code == 2 && !report.listing_broke_off) {
     write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
     return code;
   }
-  write_text(1, list ? format_folder_list(report) : format_folder_report(report));
+  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
+    write_text(2, "x7r_ghost_check: the report could not be written whole to the standard output\n");
+    return 2;
+  }
+  // The full report tells of a listing that broke off; the short listing has no room for it.
+  if (list && report.listing_broke_off)
+    write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
   if (html || json) {
     report_input input;
     folder_report_input(report, &input);

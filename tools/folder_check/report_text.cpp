@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "tools/folder_check/report_input.h"
+#include "tools/report/leg_figures.h"
+#include "tools/report/report_file.h"
+#include "tools/report/report_model.h"
 
 namespace {
 void appendf(std::string *out, const char *fmt, ...) {
@@ -46,6 +52,62 @@ int char_width(unsigned long c) {
 }
 
 std::string shown_name(const std::string &name) { return name.empty() ? "(no name)" : name; }
+
+// A record's name as the file spells it, in the ANSI code page.
+std::string record_name(const match_record &r) { return std::string(r.name, strnlen(r.name, sizeof r.name)); }
+
+// Every player and start score, grouped and figured as the page and the JSON have them (the
+// folder report's model): names that differ only in case are one player, as in ghost play.
+void append_players(std::string *out, const folder_report &report) {
+  if (report.records.empty()) return;
+  const unsigned cp = report.code_page;
+  report_input input;
+  folder_report_input(report, &input);
+  report_model model;
+  build_report_model(input, &model);
+  const char kMean[] = "Mean of legs";
+  const char kPooled[] = "Points per visit";
+
+  std::vector<std::string> names(model.players.size());  // as first read, in ANSI
+  std::transform(model.players.begin(), model.players.end(), names.begin(),
+                 [&report](const report_player &p) {
+                   return shown_name(record_name(report.records[static_cast<size_t>(p.legs[0])].record));
+                 });
+  int player_width = display_width("Player", cp);
+  for (const std::string &n : names) player_width = std::max(player_width, display_width(n, cp));
+  appendf(out, "\n  %s %6s %5s %*s %*s\n", pad_to_width("Player", player_width, cp).c_str(), "Start",
+          "Legs", static_cast<int>(sizeof kMean), kMean, static_cast<int>(sizeof kPooled),
+          kPooled);
+  for (size_t i = 0; i < model.players.size(); ++i) {
+    for (const report_start &s : model.players[i].starts) {
+      const player_figures &f = s.figures;
+      std::string mean, pooled;
+      append_leg_mean(&mean, f.average_exact, 2);
+      append_average(&pooled, f.points_total, f.visits_total, 2);
+      appendf(out, "  %s %6d %5d %*s %*s", pad_to_width(names[i], player_width, cp).c_str(),
+              static_cast<int>(s.start_score), f.legs, static_cast<int>(sizeof kMean),
+              mean.c_str(), static_cast<int>(sizeof kPooled), pooled.c_str());
+      if (f.not_adding)
+        appendf(out, "   %d leg%s not adding up to %d", f.not_adding, plural(f.not_adding),
+                static_cast<int>(s.start_score));
+      *out += "\n";
+    }
+  }
+  appendf(out, "  %s: each leg's 3-dart average, averaged over the legs (the ghost replays one "
+          "leg at a time; the HTML and JSON reports' average). %s: all points over all visits.\n",
+          kMean, kPooled);
+  for (const report_player &p : model.players) {
+    if (p.spelling_legs.size() < 2) continue;
+    std::string spellings;
+    for (size_t k = 0; k < p.spelling_legs.size(); ++k) {
+      if (k) spellings += ", ";
+      spellings += shown_name(record_name(report.records[static_cast<size_t>(p.spelling_legs[k])].record));
+    }
+    *out += "  " + spellings +
+            ": one player for the ghost, which matches names without regard to case; the setup "
+            "dialog lists them apart\n";
+  }
+}
 }  // namespace
 
 int display_width(const std::string &text, unsigned code_page) {
@@ -99,22 +161,8 @@ std::string format_folder_report(const folder_report &report) {
   appendf(&out, "%d file%s, %d with won legs, %d won leg%s in all\n",
           static_cast<int>(report.files.size()), plural(static_cast<long>(report.files.size())),
           with_legs, report.legs, plural(report.legs));
-  if (report.players.empty()) return out;
-
-  int player_width = display_width("Player", cp);
-  for (const folder_player &p : report.players)
-    player_width = std::max(player_width, display_width(shown_name(p.name), cp));
-  appendf(&out, "\n  %s %6s %5s %15s\n", pad_to_width("Player", player_width, cp).c_str(), "Start",
-          "Legs", "3-dart average");
-  for (const folder_player &p : report.players) {
-    double average = p.visits ? static_cast<double>(p.points) / p.visits : 0.0;
-    appendf(&out, "  %s %6d %5d %15.2f", pad_to_width(shown_name(p.name), player_width, cp).c_str(),
-            static_cast<int>(p.start_score), p.legs, average);
-    if (p.not_adding)
-      appendf(&out, "   %d leg%s not adding up to %d", p.not_adding, plural(p.not_adding),
-              static_cast<int>(p.start_score));
-    out += "\n";
-  }
+  if (report.listing_broke_off) appendf(&out, "%s\n", listing_problem(report).c_str());
+  append_players(&out, report);
   return out;
 }
 
@@ -124,18 +172,37 @@ std::string format_folder_list(const folder_report &report) {
   return out;
 }
 
-void write_text(int stream, const std::string &text) {
+int32_t write_text(int stream, const std::string &text) {
+  if (text.empty()) return 1;
   HANDLE out = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   // GetStdHandle gives null for a process without that handle (cppcheck knows only its
   // failure value).
   // cppcheck-suppress knownConditionTrueFalse
-  if (out == INVALID_HANDLE_VALUE || out == nullptr || text.empty()) return;
+  if (out == INVALID_HANDLE_VALUE || out == nullptr) return 0;
   DWORD mode = 0;
-  DWORD written = 0;
   if (GetConsoleMode(out, &mode) && GetConsoleOutputCP() != GetACP()) {
     std::wstring wide = to_utf16(text, CP_ACP);
-    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    size_t at = 0;
+    while (at < wide.size()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(out, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written,
+                         nullptr) ||
+          written == 0)
+        return 0;
+      at += written;
+    }
+    return 1;
   }
-  WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  // A file or a pipe: the writer's own call table, every result checked, short writes resumed.
+  const report_file_calls calls = report_get_file_calls();
+  size_t at = 0;
+  while (at < text.size()) {
+    DWORD written = 0;
+    if (!calls.write_file(out, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
+                          nullptr) ||
+        written == 0)
+      return 0;
+    at += written;
+  }
+  return 1;
 }
