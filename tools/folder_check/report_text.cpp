@@ -81,7 +81,8 @@ void append_players(std::string *out, const folder_report &report) {
   for (size_t i = 0; i < model.players.size(); ++i) {
     for (const report_start &s : model.players[i].starts) {
       const player_figures &f = s.figures;
-      std::string mean, pooled;
+      std::string mean;
+      std::string pooled;
       append_leg_mean(&mean, f.average_exact, 2);
       append_average(&pooled, f.points_total, f.visits_total, 2);
       appendf(out, "  %s %6d %5d %*s %*s", pad_to_width(names[i], player_width, cp).c_str(),

@@ -90,7 +90,7 @@ struct writer {
     append_average(out, numerator, denominator, 2);
     out->append("</td>");
   }
-  void mean_cell(const char *cls, const char *field, const leg_mean &mean) {
+  void mean_cell(const char *cls, const char *field, const leg_mean &mean) const {
     open_cell(cls, field);
     append_leg_mean(out, mean, 2);
     out->append("</td>");
