@@ -20,7 +20,6 @@ int32_t draw_for(const plugin_context *ctx, const ghost_slot *slot, draw_name_ru
   return draw_candidate(&request);
 }
 
-// cppcheck-suppress lstrcpynACalled
 void copy_name(char *to, const char *from) { lstrcpynA(to, from, GAME_REC_NAME_SIZE); }
 
 // Shows slot p's name in player p's place: the name goes into the game record first, then the
@@ -32,9 +31,7 @@ void refresh_name(void *game, const void *handles, const ghost_slot *slot, int p
   SendMessageA(window, PLAYER_REDRAW, 0, 0);
 }
 
-bool is_ghost(const plugin_context *ctx, int p) {
-  return (ctx->ghost_flags & ghost_flag(p)) != 0;
-}
+bool is_ghost(const plugin_context *ctx, int p) { return (ctx->ghost_flags & ghost_flag(p)) != 0; }
 
 // What both draw handlers work with once past their guards: the game record, the handle
 // table and the mode word.
@@ -124,9 +121,7 @@ int32_t turn_event(HWND host, void *plugin_record) {
   SendMessageA(host, HOST_GET_TURN, reinterpret_cast<WPARAM>(&player),
                reinterpret_cast<LPARAM>(&round));
   // The player index picks a slot and a place in the game record, the round index a score:
-  // anything outside them is no turn of the ghost. (SendMessageA fills both through the
-  // pointers it is passed; cppcheck takes them for still -1.)
-  // cppcheck-suppress knownConditionTrueFalse
+  // anything outside them is no turn of the ghost.
   if (player < 0 || player > 1 || round < 0 || round >= MATCH_ROUNDS) return RESULT_NO;
 
   void *game = host_ptr(plugin_record, PLUGIN_REC_GAME);

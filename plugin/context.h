@@ -17,11 +17,11 @@ struct ghost_slot {
 
 enum : uint32_t { GHOST_FLAG_PLAYER0 = 1, GHOST_FLAG_PLAYER1 = 2 };
 
-// The flag of player index p (0 or 1) in plugin_context::ghost_flags.
+// The bit of ghost_flags for player index p (0 or 1).
 inline uint32_t ghost_flag(int p) { return p == 0 ? GHOST_FLAG_PLAYER0 : GHOST_FLAG_PLAYER1; }
 
 struct plugin_context {
-  uint32_t ghost_flags;  // ghost_flag(p) set while the ghost plays player index p
+  uint32_t ghost_flags;  // bit p set while the ghost plays player index p
   ghost_slot slots[2];
   match_record *records;  // null when the library is empty
   int32_t record_count;

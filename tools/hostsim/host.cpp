@@ -42,7 +42,6 @@ LRESULT CALLBACK host_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
       ++h->start_game_count;
       if (h->copy_setup_names)
         for (int p = 0; p < 2; ++p)
-          // cppcheck-suppress lstrcpynACalled
           lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
                     hostsim_setup_name(h, p), GAME_REC_NAME_SIZE);
       if (h->start_game_inside_send)
@@ -91,9 +90,8 @@ void lay_out_records(hostsim *h) {
   host_set_ptr(h->plugin_record, PLUGIN_REC_GAME, h->game_record);
   host_set_ptr(h->game_record, GAME_REC_TURN_LIST, h->turn_states);
   for (int p = 0; p < 2; ++p) {
-    host_set_ptr(h->handle_table, HANDLES_PLAYER_WINDOW + 4 * static_cast<uint32_t>(p),
+    host_set_ptr(h->handle_table, HANDLES_PLAYER_WINDOW + 4u * static_cast<uint32_t>(p),
                  h->player_windows[p]);
-    // cppcheck-suppress lstrcpynACalled
     lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
               p == 0 ? "Player 1" : "Player 2", GAME_REC_NAME_SIZE);
   }
@@ -220,7 +218,7 @@ const char *hostsim_setup_name(const hostsim *h, int player) {
 }
 
 int32_t hostsim_setup_start_score(const hostsim *h, int player) {
-  return host_i32(h->game_setup, SETUP_REC_START_SCORE + 4 * static_cast<uint32_t>(player));
+  return host_i32(h->game_setup, SETUP_REC_START_SCORE + 4u * static_cast<uint32_t>(player));
 }
 
 void hostsim_set_mode(hostsim *h, int32_t mode) { host_set_i32(h->mode_record, MODE_REC_MODE, mode); }
