@@ -40,7 +40,8 @@ std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
     appendf(&out, "  %5s  %8s %5s   %8s %5s\n", "Round", label[0], "Left", label[1], "Left");
   for (const game_round &r : leg.rounds) {
     bool last = &r == &leg.rounds.back();
-    std::string cell[2], left[2];
+    std::string cell[2];
+    std::string left[2];
     for (int p = 0; p < 2; ++p) {
       cell[p] = score_cell(r, p, leg.winner == p && last);
       if (r.thrown[p]) left[p] = std::to_string(r.remaining[p]);
