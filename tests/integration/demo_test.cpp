@@ -430,8 +430,6 @@ game_transcript ghost_wins_with_40(int start) {
   leg.points[1] = 40;
   leg.visits[0] = 0;
   leg.visits[1] = 1;
-  leg.average[0] = 0.0;
-  leg.average[1] = 40.0;
   t.legs.push_back(leg);
   return t;
 }
@@ -452,5 +450,16 @@ TEST(DemoTranscript, ACheckoutIsClaimedOnlyWhenTheLeftColumnEndsAtZero) {
     EXPECT_NE(std::string::npos, text.find(c.says)) << text;
     EXPECT_EQ(std::string::npos, text.find(c.never)) << text;
   }
+}
+
+// 501 in 8 visits is 62.625 exactly: the transcript rounds it up, as the folder check and its
+// report do, where printf's rounding of the double gives 62.62.
+TEST(DemoTranscript, AveragesAreRoundedHalfAwayFromZero) {
+  game_transcript t = ghost_wins_with_40(40);
+  game_leg &leg = t.legs[0];
+  leg.points[t.human_player] = 501;
+  leg.visits[t.human_player] = 8;
+  std::string text = transcript_leg(t, leg);
+  EXPECT_NE(std::string::npos, text.find("ghost 40.00, you 62.63")) << text;
 }
 }  // namespace

@@ -174,7 +174,14 @@ TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
     if (leg.winner == 0) {
       EXPECT_LE(leg.checkout, 170);
     }
-    EXPECT_NEAR(static_cast<double>(leg.points[0]) / leg.visits[0], leg.average[0], 1e-9);
+    int points = 0, visits = 0;
+    for (const game_round &r : leg.rounds) {
+      if (!r.thrown[0]) continue;
+      points += r.score[0];
+      ++visits;
+    }
+    EXPECT_EQ(points, leg.points[0]);
+    EXPECT_EQ(visits, leg.visits[0]);
   }
   close_ghost_host(&g);
 }

@@ -46,11 +46,6 @@ void advance_turn_entry(hostsim *h) {
   host_set_i32(h->game_record, GAME_REC_TURN_INDEX, index);
 }
 
-void finish_averages(game_leg *leg) {
-  for (int p = 0; p < 2; ++p)
-    leg->average[p] = leg->visits[p] ? static_cast<double>(leg->points[p]) / leg->visits[p] : 0.0;
-}
-
 // A leg before its first turn: number, who throws first, nothing known of the replay yet.
 game_leg new_leg(const game_options &o, int number) {
   game_leg leg;
@@ -66,7 +61,6 @@ game_leg new_leg(const game_options &o, int number) {
   leg.replay.start_score = 0;
   for (int p = 0; p < 2; ++p) {
     leg.points[p] = leg.visits[p] = 0;
-    leg.average[p] = 0.0;
   }
   return leg;
 }
@@ -218,7 +212,6 @@ bool play_leg(hostsim *h, const game_options &o, model_player *rng,
     // A round the game stopped in before anyone threw is no round of the leg.
     if (gr.thrown[0] || gr.thrown[1]) leg.rounds.push_back(gr);
   }
-  finish_averages(&leg);
   if (leg.winner >= 0) ++t->legs_won[leg.winner];
   t->legs.push_back(leg);
   if (o.on_leg) o.on_leg(o.leg_user, t);

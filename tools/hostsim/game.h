@@ -102,9 +102,8 @@ struct game_leg {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl5
   std::vector<game_round> rounds;
   int winner;               // player index, -1 when the leg did not finish
   int checkout;             // the winning score
-  int points[2];
+  int points[2];             // the 3-dart average is points / visits
   int visits[2];
-  double average[2];        // points per visit of three darts
 };
 
 struct game_transcript {

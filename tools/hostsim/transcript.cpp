@@ -1,6 +1,7 @@
 #include "tools/hostsim/transcript.h"
 
 #include "tools/hostsim/text_out.h"
+#include "tools/report/average_rounding.h"
 
 namespace {
 std::string score_cell(const game_round &r, int p, bool winner) {
@@ -66,11 +67,15 @@ std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
   } else {
     appendf(&out, "  The leg did not finish.\n");
   }
+  // Averages are points per visit of three darts, rounded as the folder check rounds them.
+  const std::string average[2] = {average_text(leg.points[0], leg.visits[0], 2),
+                                  average_text(leg.points[1], leg.visits[1], 2)};
   if (leg.visits[g] && leg.visits[u])
-    appendf(&out, "  3-dart averages: ghost %.2f, you %.2f\n", leg.average[g], leg.average[u]);
+    appendf(&out, "  3-dart averages: ghost %s, you %s\n", average[g].c_str(),
+            average[u].c_str());
   else if (leg.visits[g] || leg.visits[u])
-    appendf(&out, "  3-dart average: %s %.2f\n", leg.visits[g] ? "ghost" : "you",
-            leg.visits[g] ? leg.average[g] : leg.average[u]);
+    appendf(&out, "  3-dart average: %s %s\n", leg.visits[g] ? "ghost" : "you",
+            (leg.visits[g] ? average[g] : average[u]).c_str());
   return out;
 }
 
