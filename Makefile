@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?=
 export WINEPREFIX
 
-XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
+XVFB = bash $(CURDIR)/scripts/in-display.sh
 
 .PHONY: all deps build test test-wine10 dist lint check demo bench soak fuzz screenshots clean
 

@@ -19,6 +19,7 @@
 #include "bench/support/archive.h"
 #include "bench/support/measure.h"
 #include "plugin/context.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "tools/folder_check/folder_report.h"
 #include "tools/folder_check/report_input.h"

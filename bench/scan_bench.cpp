@@ -15,6 +15,7 @@
 #include "bench/support/measure.h"
 #include "plugin/context.h"
 #include "plugin/memory.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 
 namespace {

@@ -1,12 +1,12 @@
 # Included by scripts/lint.sh through CMAKE_PROJECT_INCLUDE: once the whole tree is configured,
-# every library or module built only from the plug-in's own folders gets the strict warning
-# set (cmake/warnings.cmake), whichever way the tree splits them into targets. Applying it to
+# every library, module or program built only from the linted folders (the plug-in's own and
+# tools/) gets the strict warning set (cmake/warnings.cmake), whichever way the tree splits them
+# into targets. Applying it to
 # a target that already calls x7r_strict_warnings() only repeats the same flags.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 
-set(X7R_STRICT_FOLDERS plugin host records config ghost CACHE STRING
-  "Source folders whose libraries build with the strict warning set")
+set(X7R_STRICT_FOLDERS plugin host records config ghost tools)
 
 function(x7r_collect_targets dir out)
   get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -23,7 +23,7 @@ function(x7r_apply_strict_to_plugin_targets)
   set(applied "")
   foreach(t IN LISTS all)
     get_target_property(type ${t} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
     get_target_property(dir ${t} SOURCE_DIR)

@@ -12,4 +12,7 @@ set(static_runtime "-static -static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${static_runtime}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${static_runtime}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${static_runtime}")
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+# Test programs run under Wine, in the build folder's own prefix unless WINEPREFIX is set: the
+# same prefix for make test and for a bare ctest in the build folder.
+set(CMAKE_CROSSCOMPILING_EMULATOR bash "${CMAKE_CURRENT_LIST_DIR}/wine-default-prefix.sh"
+    "${CMAKE_BINARY_DIR}/wine" "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")

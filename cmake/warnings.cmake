@@ -1,13 +1,17 @@
 # The warning set of the plug-in's own code, as errors, for mingw GCC and for clang.
 #
 #   include(cmake/warnings.cmake)
-#   x7r_strict_warnings(x7r_core)
+#   x7r_strict_warnings(x7r_records)     # a library or program with sources of its own
+#
+# x7r_layer() calls it for every layer with sources (cmake/layers.cmake); scripts/lint.sh also
+# puts it on the tools' libraries and programs (cmake/lint-strict.cmake).
 #
 # The module is 32-bit: int, long, pointers, DWORD and size_t are all 32 bits wide, so the
 # conversions that bite are narrowing into BYTE/WORD/short/char, signed <-> unsigned mixing
-# (int lengths against size_t, LPARAM/WPARAM against UINT) and float <-> int in the drawing
-# code. -Wconversion and -Wsign-conversion catch exactly these. The set is private to the
-# target: the test programs and tools keep the project's plain -Wall -Wextra.
+# (int lengths against size_t, LPARAM/WPARAM against UINT) and, in the tools' averages,
+# double -> int. -Wconversion and -Wsign-conversion catch exactly these. The set is private to
+# the target: in the ordinary build the test programs and tools keep the project's plain
+# -Wall -Wextra.
 function(x7r_strict_warnings target)
   set(common
     -Wall -Wextra -Werror

@@ -11,11 +11,27 @@ const char kSectionOption[] = "OPTION";
 // Text keys are read into 255 bytes: at most 254 characters and the terminating zero.
 const DWORD kTextReadSize = 255;
 
+// The system's entries of the tables. Each calls its import when it is called, never through
+// an address taken at load, so a host that answers one of the module's imports sees every call.
+DWORD WINAPI system_get_string(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out,
+                               DWORD size, LPCSTR file) {
+  return GetPrivateProfileStringA(section, key, default_text, out, size, file);
+}
+UINT WINAPI system_get_int(LPCSTR section, LPCSTR key, INT default_value, LPCSTR file) {
+  return GetPrivateProfileIntA(section, key, default_value, file);
+}
+BOOL WINAPI system_write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  return WritePrivateProfileStringA(section, key, value, file);
+}
+DWORD WINAPI system_module_file_name(HMODULE module, LPSTR name, DWORD size) {
+  return GetModuleFileNameA(module, name, size);
+}
+
 profile_calls system_profile_calls() {
   profile_calls calls;
-  calls.get_string = GetPrivateProfileStringA;
-  calls.get_int = GetPrivateProfileIntA;
-  calls.write_string = WritePrivateProfileStringA;
+  calls.get_string = system_get_string;
+  calls.get_int = system_get_int;
+  calls.write_string = system_write_string;
   return calls;
 }
 
@@ -75,10 +91,27 @@ int32_t cut_to_folder(char *name, lead_byte_test is_lead) {
   return 1;
 }
 
-module_file_name_fn settings_module_file_name = GetModuleFileNameA;
+namespace {
+settings_attach_calls system_attach_calls() {
+  settings_attach_calls calls;
+  calls.module_file_name = system_module_file_name;
+  return calls;
+}
+
+settings_attach_calls g_attach = system_attach_calls();
+}  // namespace
+
+settings_attach_calls settings_get_attach_calls() { return g_attach; }
+
+void settings_set_attach_calls(const settings_attach_calls *calls) {
+  const settings_attach_calls system = system_attach_calls();
+  g_attach = calls ? *calls : system;
+  if (!g_attach.module_file_name) g_attach.module_file_name = system.module_file_name;
+}
 
 int32_t build_settings_path(const char *module_name, lead_byte_test is_lead, char *out) {
   char folder[MAX_PATH];
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(folder, module_name, sizeof folder);
   // A name without any folder (no separator; also the empty name that stands for a failed
   // look-up) names no place beside the module: the file would land in the current folder or
@@ -104,7 +137,7 @@ void settings_attach(HINSTANCE instance) {
   // 259 offered of the 260 bytes; the last byte is zeroed too, since a name that fills the
   // buffer comes back without a terminating zero on some systems.
   // A failed look-up leaves no usable name, whatever the buffer holds: no settings file.
-  if (settings_module_file_name(instance, name, MAX_PATH - 1) == 0) name[0] = '\0';
+  if (g_attach.module_file_name(instance, name, MAX_PATH - 1) == 0) name[0] = '\0';
   name[MAX_PATH - 1] = '\0';
   build_settings_path(name, IsDBCSLeadByte, g_settings.file_path);
   load_settings();

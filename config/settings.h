@@ -19,10 +19,17 @@ struct settings {
 
 extern settings g_settings;
 
-// How the attach step asks for the module's file name (GetModuleFileNameA unless a test points
-// it elsewhere). A result of 0 is a failure.
-typedef DWORD(WINAPI *module_file_name_fn)(HMODULE module, LPSTR name, DWORD size);
-extern module_file_name_fn settings_module_file_name;
+// The attach step's platform call, with the shape of the system function it stands for. By
+// default it is that function. A result of 0 is a failure.
+struct settings_attach_calls {
+  DWORD(WINAPI *module_file_name)(HMODULE module, LPSTR name, DWORD size);  // GetModuleFileNameA
+};
+
+// The table in use.
+settings_attach_calls settings_get_attach_calls();
+// Uses calls from now on; null puts the system's function back. A null entry in calls stands
+// for the system's function too.
+void settings_set_attach_calls(const settings_attach_calls *calls);
 
 // The private-profile calls of the store, each with the shape of the system function it stands
 // for. By default they are those functions.

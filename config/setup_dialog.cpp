@@ -5,11 +5,23 @@
 #include "config/settings.h"
 #include "config/text_set.h"
 #include "records/match_number.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 
-message_box_fn setup_message_box = MessageBoxA;
-
 namespace {
+// Calls the import when it is called, never through an address taken at load.
+int WINAPI system_message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}
+
+setup_dialog_calls system_dialog_calls() {
+  setup_dialog_calls calls;
+  calls.message_box = system_message_box;
+  return calls;
+}
+
+setup_dialog_calls g_dialog_calls = system_dialog_calls();
+
 char g_string_buffer[RESOURCE_STRING_SIZE];
 
 const char kMessageCaption[] = "x7r_ghost";
@@ -30,11 +42,11 @@ void refill_players_from_selection(HWND dialog, const plugin_context *ctx) {
   char work[MAX_PATH];
   work[0] = '\0';
   item_message(dialog, IDC_START_SCORE, WM_GETTEXT, kTextLimit, reinterpret_cast<LPARAM>(work));
-  fill_player_list(dialog, ctx, parse_decimal(work));
+  fill_player_list(dialog, ctx, match_number_from_text(work));
 }
 
 void show_message(HWND dialog, UINT id) {
-  setup_message_box(dialog, load_resource_string(id), kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
+  g_dialog_calls.message_box(dialog, load_resource_string(id), kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void open_dialog(HWND dialog, plugin_context *ctx) {
@@ -80,6 +92,14 @@ void browse(HWND dialog, plugin_context *ctx) {
 }
 }  // namespace
 
+setup_dialog_calls setup_get_dialog_calls() { return g_dialog_calls; }
+
+void setup_set_dialog_calls(const setup_dialog_calls *calls) {
+  const setup_dialog_calls system = system_dialog_calls();
+  g_dialog_calls = calls ? *calls : system;
+  if (!g_dialog_calls.message_box) g_dialog_calls.message_box = system.message_box;
+}
+
 const char *load_resource_string(UINT id) {
   g_string_buffer[0] = '\0';
   LoadStringA(g_settings.instance, id, g_string_buffer, RESOURCE_STRING_SIZE - 1);
@@ -104,6 +124,7 @@ int32_t browse_folder(HWND owner, const char *title, char *path) {
   BOOL ok = SHGetPathFromIDListA(item, chosen);
   CoTaskMemFree(item);
   if (!ok || !chosen[0]) return 0;
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(path, chosen, MAX_PATH);
   return 1;
 }
@@ -168,9 +189,6 @@ void fill_player_list(HWND dialog, const plugin_context *ctx, int32_t start_scor
   item_message(dialog, IDC_PLAYER, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-// The start-score text follows the match files' number rule.
-int32_t parse_decimal(const char *text) { return match_number_from_text(text); }
-
 int32_t game_on_check(HWND dialog) {
   char work[MAX_PATH];
   item_message(dialog, IDC_CSV_PATH, WM_GETTEXT, kFolderLimit,
@@ -179,7 +197,7 @@ int32_t game_on_check(HWND dialog) {
   work[0] = '\0';
   item_message(dialog, IDC_START_SCORE, WM_GETTEXT, kTextLimit, reinterpret_cast<LPARAM>(work));
   if (!work[0]) return IDS_NO_START_SCORE;
-  g_settings.start_score = parse_decimal(work);
+  g_settings.start_score = match_number_from_text(work);
   g_settings.random = IsDlgButtonChecked(dialog, IDC_RANDOM) == BST_CHECKED ? 1 : 0;
   g_settings.hidden = IsDlgButtonChecked(dialog, IDC_HIDDEN) == BST_CHECKED ? 1 : 0;
   item_message(dialog, IDC_PLAYER, WM_GETTEXT, kTextLimit,

@@ -11,10 +11,18 @@
 
 enum { RESOURCE_STRING_SIZE = 256 };
 
-// How the dialog shows its three warnings: MessageBoxA, unless a test wraps it to see the
-// style asked for.
-typedef int(WINAPI *message_box_fn)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-extern message_box_fn setup_message_box;
+// The platform call the dialog shows its three warnings with, with the shape of the system
+// function it stands for; by default that function (a test wraps it to see the style asked
+// for).
+struct setup_dialog_calls {
+  int(WINAPI *message_box)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);  // MessageBoxA
+};
+
+// The table in use.
+setup_dialog_calls setup_get_dialog_calls();
+// Uses calls from now on; null puts the system's function back. A null entry in calls stands
+// for the system's function too.
+void setup_set_dialog_calls(const setup_dialog_calls *calls);
 
 INT_PTR CALLBACK setup_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -34,10 +42,6 @@ void fill_player_list(HWND dialog, const plugin_context *ctx, int32_t start_scor
 // The player list's duplicate test: 1 when list IDC_PLAYER already holds an item whose text
 // equals name case-sensitively, found through the list's case-ignoring prefix search.
 int32_t player_list_has(HWND dialog, const char *name);
-
-// Decimal text to number: leading white space, optional sign, digits up to the first other
-// character; no digits give 0.
-int32_t parse_decimal(const char *text);
 
 // "Game On": reads the controls into the settings, each value stored the moment it is read,
 // and saves the settings when every test passes. Returns 0 when accepted, otherwise the id of

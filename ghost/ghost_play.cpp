@@ -20,6 +20,7 @@ int32_t draw_for(const plugin_context *ctx, const ghost_slot *slot, draw_name_ru
   return draw_candidate(&request);
 }
 
+// cppcheck-suppress lstrcpynACalled
 void copy_name(char *to, const char *from) { lstrcpynA(to, from, GAME_REC_NAME_SIZE); }
 
 // Shows slot p's name in player p's place: the name goes into the game record first, then the
@@ -121,7 +122,9 @@ int32_t turn_event(HWND host, void *plugin_record) {
   SendMessageA(host, HOST_GET_TURN, reinterpret_cast<WPARAM>(&player),
                reinterpret_cast<LPARAM>(&round));
   // The player index picks a slot and a place in the game record, the round index a score:
-  // anything outside them is no turn of the ghost.
+  // anything outside them is no turn of the ghost. (SendMessageA fills both through the
+  // pointers it is passed; cppcheck takes them for still -1.)
+  // cppcheck-suppress knownConditionTrueFalse
   if (player < 0 || player > 1 || round < 0 || round >= MATCH_ROUNDS) return RESULT_NO;
 
   void *game = host_ptr(plugin_record, PLUGIN_REC_GAME);

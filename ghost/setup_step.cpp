@@ -8,6 +8,7 @@ namespace {
 const char kHiddenName[] = "ghost";
 
 // The setup record's name fields hold 63 bytes and a NUL; the settings' name may be longer.
+// cppcheck-suppress lstrcpynACalled
 void copy_name(char *to, const char *from, int size) { lstrcpynA(to, from, size); }
 }  // namespace
 

@@ -17,7 +17,9 @@ extern "C" int32_t __stdcall get_plugin_info(int32_t /*reserved*/, int32_t index
                                              char *info_block) {
   // A null block has no room for the texts: nothing is written, as for any other index.
   if (index != 0 || !info_block) return 0;
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(info_block + INFO_CAPTION, kCaption, INFO_TEXT_SIZE);
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(info_block + INFO_NAME, kPluginName, INFO_TEXT_SIZE);
   info_block[INFO_THIRD] = '\0';
   return 1;

@@ -13,6 +13,7 @@ bool injected_failure() {
 
 void *local_alloc(UINT flags, size_t size) {
   if (injected_failure()) return nullptr;
+  // cppcheck-suppress LocalAllocCalled
   void *p = LocalAlloc(flags, size);
   if (p) ++g_counters.allocations;
   return p;

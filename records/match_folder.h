@@ -1,6 +1,7 @@
 // The records subsystem's edge with the platform: reading one match file and listing and
 // scanning a folder of them. Every file and folder call of the subsystem is made in
-// match_folder_win32.cpp, each through one small wrapper; the file calls go through a table
+// match_folder_win32.cpp, each through one small wrapper; every call that can fail (the file
+// and folder calls, the attributes of a path, the scan's wait cursor) goes through a table
 // (match_file_calls) that a test can point at functions of its own, for instance to make any
 // one call fail.
 #pragma once
@@ -24,6 +25,9 @@ struct match_file_calls {
   BOOL(WINAPI *read_file)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
                           LPOVERLAPPED overlapped);                        // ReadFile
   BOOL(WINAPI *close_handle)(HANDLE handle);                               // CloseHandle
+  DWORD(WINAPI *attributes)(LPCSTR path);                                  // GetFileAttributesA
+  HCURSOR(WINAPI *load_cursor)(HINSTANCE instance, LPCSTR name);           // LoadCursorA
+  HCURSOR(WINAPI *set_cursor)(HCURSOR cursor);                             // SetCursor
 };
 
 // The table in use.

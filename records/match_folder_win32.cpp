@@ -14,15 +14,45 @@
 namespace {
 // ---- The platform calls, one wrapper each ----
 
+// The system's entries of the table. Each calls its import when it is called, never through
+// an address taken at load: a host that answers one of the module's imports itself (hostsim's
+// seeded clock, its counting of what the module holds) sees every call.
+HANDLE WINAPI system_find_first(LPCSTR pattern, LPWIN32_FIND_DATAA entry) {
+  return FindFirstFileA(pattern, entry);
+}
+BOOL WINAPI system_find_next(HANDLE listing, LPWIN32_FIND_DATAA entry) {
+  return FindNextFileA(listing, entry);
+}
+BOOL WINAPI system_find_close(HANDLE listing) { return FindClose(listing); }
+HANDLE WINAPI system_create_file(LPCSTR path, DWORD access, DWORD share,
+                                 LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                 HANDLE template_file) {
+  return CreateFileA(path, access, share, security, disposition, flags, template_file);
+}
+DWORD WINAPI system_file_size(HANDLE file, LPDWORD high) { return GetFileSize(file, high); }
+BOOL WINAPI system_read_file(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                             LPOVERLAPPED overlapped) {
+  return ReadFile(file, buffer, size, got, overlapped);
+}
+BOOL WINAPI system_close_handle(HANDLE handle) { return CloseHandle(handle); }
+DWORD WINAPI system_attributes(LPCSTR path) { return GetFileAttributesA(path); }
+HCURSOR WINAPI system_load_cursor(HINSTANCE instance, LPCSTR name) {
+  return LoadCursorA(instance, name);
+}
+HCURSOR WINAPI system_set_cursor(HCURSOR cursor) { return SetCursor(cursor); }
+
 match_file_calls system_file_calls() {
   match_file_calls calls;
-  calls.find_first = FindFirstFileA;
-  calls.find_next = FindNextFileA;
-  calls.find_close = FindClose;
-  calls.create_file = CreateFileA;
-  calls.file_size = GetFileSize;
-  calls.read_file = ReadFile;
-  calls.close_handle = CloseHandle;
+  calls.find_first = system_find_first;
+  calls.find_next = system_find_next;
+  calls.find_close = system_find_close;
+  calls.create_file = system_create_file;
+  calls.file_size = system_file_size;
+  calls.read_file = system_read_file;
+  calls.close_handle = system_close_handle;
+  calls.attributes = system_attributes;
+  calls.load_cursor = system_load_cursor;
+  calls.set_cursor = system_set_cursor;
   return calls;
 }
 
@@ -45,10 +75,10 @@ BOOL sys_find_next(HANDLE listing, WIN32_FIND_DATAA *entry) {
   return g_calls.find_next(listing, entry);
 }
 void sys_find_close(HANDLE listing) { g_calls.find_close(listing); }
-DWORD sys_attributes(const char *path) { return GetFileAttributesA(path); }
+DWORD sys_attributes(const char *path) { return g_calls.attributes(path); }
 DWORD sys_last_error() { return GetLastError(); }
-HCURSOR sys_show_cursor(HCURSOR cursor) { return SetCursor(cursor); }
-HCURSOR sys_wait_cursor() { return LoadCursorA(nullptr, IDC_WAIT); }
+HCURSOR sys_show_cursor(HCURSOR cursor) { return g_calls.set_cursor(cursor); }
+HCURSOR sys_wait_cursor() { return g_calls.load_cursor(nullptr, IDC_WAIT); }
 
 // ---- Reading one file ----
 
@@ -91,6 +121,9 @@ void match_set_file_calls(const match_file_calls *calls) {
   if (!g_calls.file_size) g_calls.file_size = system.file_size;
   if (!g_calls.read_file) g_calls.read_file = system.read_file;
   if (!g_calls.close_handle) g_calls.close_handle = system.close_handle;
+  if (!g_calls.attributes) g_calls.attributes = system.attributes;
+  if (!g_calls.load_cursor) g_calls.load_cursor = system.load_cursor;
+  if (!g_calls.set_cursor) g_calls.set_cursor = system.set_cursor;
 }
 
 int32_t read_match_file(const char *path, plugin_context *ctx) {
@@ -141,6 +174,7 @@ int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, 
   if (!folder) return MATCH_LISTING_FAILED;
   // "%s\*.csv" and "%s\%s" are built in MAX_PATH buffers; wsprintfA knows no limit, so the
   // lengths are checked first.
+  // cppcheck-suppress lstrlenACalled
   const size_t folder_length = static_cast<size_t>(lstrlenA(folder));
   if (!match_pattern_fits(folder_length)) return MATCH_LISTING_TOO_LONG;
   char pattern[MAX_PATH];
@@ -158,6 +192,7 @@ int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, 
     e.short_name = found.cAlternateFileName;
     e.path = nullptr;
     e.attributes = found.dwFileAttributes;
+    // cppcheck-suppress lstrlenACalled
     const size_t name_length = static_cast<size_t>(lstrlenA(found.cFileName));
     e.path_length = match_path_length(folder_length, name_length);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "plugin/context.h"
-// The file reader and the folder scan that fill the library are declared with the platform
-// edge that defines them; included here for the programs that still reach them through this
-// header (the simulated host).
-#include "records/match_folder.h"
+#include "records/match_record.h"
+
+// Pure: no platform header. The file reader and the folder scan that fill the library are
+// declared with the platform edge that defines them (records/match_folder.h).
 
 // Adds a copy of record at the end of the library; 1 when it was added.
 int32_t append_match_record(plugin_context *ctx, const match_record *record);

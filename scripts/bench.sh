@@ -21,7 +21,7 @@ for exe in "$BUILD"/bench/*_bench.exe; do
   # report_bench keeps its largest report in the folder given, for the render timing below.
   if [ "$name" = report_bench ]; then args=("Z:${work//\//\\}"); fi
   echo "== $name"
-  if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash cmake/wine-run.sh "$exe" "${args[@]}" \
+  if ! bash scripts/in-display.sh bash cmake/wine-run.sh "$exe" "${args[@]}" \
        | tee -a "$log"; then
     status=1
   fi

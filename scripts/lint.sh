@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Static checks of the plug-in's own code (plugin/ host/ records/ config/ ghost/):
-#   1. mingw GCC builds the module with the strict warning set as errors,
-#   2. clang (--target=i686-w64-mingw32) builds it the same way,
+# Static checks of the code that ships and the tools around it (plugin/ host/ records/ config/
+# ghost/ tools/):
+#   1. mingw GCC builds the module and the tools' programs with the strict warning set as
+#      errors,
+#   2. clang (--target=i686-w64-mingw32) builds them the same way,
 #   3. clang-tidy (.clang-tidy) over the clang build's compile commands,
 #   4. cppcheck (.cppcheck-suppressions).
 # Every step runs even after one fails; the exit status is 1 if any step found anything.
@@ -11,8 +13,9 @@ usage() {
   cat <<'USAGE'
 Usage: scripts/lint.sh [--help] [--version]
 
-Builds the plug-in module with mingw GCC and with clang under the strict warning set, then
-runs clang-tidy and cppcheck over the plug-in's sources. Build folders: build-lint (GCC) and
+Builds the plug-in module and the tools' programs (the folder check, hostsim) with mingw GCC
+and with clang under the strict warning set, then runs clang-tidy and cppcheck over their
+sources (plugin/ host/ records/ config/ ghost/ tools/). Build folders: build-lint (GCC) and
 build-clang (clang), or $LINT_GCC_BUILD and $LINT_CLANG_BUILD.
 
 Exit status: 0 when every check is clean, 1 when any check reports a finding, 2 on bad use.
@@ -31,7 +34,10 @@ cd "$root"
 gcc_build="${LINT_GCC_BUILD:-build-lint}"
 clang_build="${LINT_CLANG_BUILD:-build-clang}"
 jobs="${JOBS:-$(nproc)}"
-folders=(plugin host records config ghost)
+folders=(plugin host records config ghost tools)
+# The programs built from those folders: the module, the folder check, hostsim (with the UI
+# driver) and the screenshot helper.
+targets=(x7r_ghost x7r_ghost_check hostsim dialog_shot)
 
 first_of() {
   local p
@@ -46,8 +52,8 @@ command -v cppcheck >/dev/null 2>&1 || { echo "lint.sh: cppcheck not found (make
 failed=()
 step() { printf '\n== %s\n' "$1"; }
 
-# Configures (once) and builds the module; the project include puts the strict warning set on
-# every library made only of the plug-in's folders.
+# Configures (once) and builds the programs; the project include puts the strict warning set on
+# every library and program made only of the linted folders.
 build_module() {
   local dir="$1" toolchain="$2"
   if [ ! -f "$dir/build.ninja" ]; then
@@ -57,7 +63,7 @@ build_module() {
       -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >"$dir/lint-configure.log" 2>&1 \
       || { cat "$dir/lint-configure.log"; rm -rf "$dir"; return 1; }
   fi
-  cmake --build "$dir" --target x7r_ghost -j "$jobs" -- -k 0 2>&1 \
+  cmake --build "$dir" --target "${targets[@]}" -j "$jobs" -- -k 0 2>&1 \
     | grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: (build stopped|no work to do)|^/usr/bin/\S+ '
   return "${PIPESTATUS[0]}"
 }
@@ -74,7 +80,7 @@ if [ -f "$clang_build/compile_commands.json" ]; then
   mapfile -t sources < <(grep -o -E "$pattern" "$clang_build/compile_commands.json" \
                            | sed -E 's/^"file": "(.*)"$/\1/' | sort -u)
   if [ "${#sources[@]}" -eq 0 ]; then
-    echo "lint.sh: no plug-in sources in $clang_build/compile_commands.json" >&2
+    echo "lint.sh: no linted sources in $clang_build/compile_commands.json" >&2
     failed+=("clang-tidy")
   else
     # Compiler warnings are the builds' business; clang-tidy reports its own checks only.

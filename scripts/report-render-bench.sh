@@ -23,7 +23,7 @@ if [ $# -gt 0 ]; then
   page=$(realpath "$1")
 else
   cmake --build "$BUILD" --target report_bench >/dev/null
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash cmake/wine-run.sh "$BUILD/bench/report_bench.exe" \
+  bash scripts/in-display.sh bash cmake/wine-run.sh "$BUILD/bench/report_bench.exe" \
     "Z:${work//\//\\}"
   page="$work/report_100000.html"
 fi

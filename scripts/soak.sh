@@ -14,5 +14,5 @@ if [ ! -f "$B/tools/hostsim.exe" ]; then
   exit 1
 fi
 cd "$B/tools"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+exec bash "$ROOT/scripts/in-display.sh" \
   bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe soak --cycles "$cycles"

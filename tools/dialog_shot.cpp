@@ -37,8 +37,10 @@ void hold_open(ui_run *run, void *arg) {
   GetWindowRect(dialog, &r);
   FILE *f = std::fopen(s->rect_file, "w");
   if (f) {
-    std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    std::fclose(f);
+    const bool written =
+        std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top) > 0;
+    if (std::fclose(f) != 0 || !written)
+      std::fprintf(stderr, "dialog_shot: could not write %s\n", s->rect_file);
   }
   for (int i = 0; i < 600 && GetFileAttributesA(s->done_file) == INVALID_FILE_ATTRIBUTES; ++i)
     Sleep(100);
@@ -54,9 +56,11 @@ int main(int argc, char **argv) {
   }
   std::memset(&g_settings, 0, sizeof g_settings);
   g_settings.instance = GetModuleHandleA(nullptr);
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(g_settings.path, argv[1], sizeof g_settings.path);
   g_settings.start_score = 501;
   g_settings.first = 1;
+  // cppcheck-suppress lstrcpynACalled
   if (argc > 4) lstrcpynA(g_settings.name, argv[4], sizeof g_settings.name);
   // file_path stays empty: the helper never writes a settings file.
 

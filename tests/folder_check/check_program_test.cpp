@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check_support.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "tools/folder_check/folder_report.h"
 #include "tools/folder_check/report_text.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/host_interface.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "tools/hostsim/text_out.h"
 

@@ -9,6 +9,7 @@
 
 #include "host/host_interface.h"
 #include "plugin/context.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "support/support.h"
 #include "tools/hostsim/host.h"

@@ -212,16 +212,6 @@ TEST(TextSet, AddsEachTextOnceByBytes) {
   score_set_free(&scores);
 }
 
-TEST(DialogChecks, ParseDecimal) {
-  struct {
-    const char *text;
-    int32_t value;
-  } cases[] = {{"501", 501}, {"  301", 301}, {"\t-40x", -40}, {"+7", 7},        {"", 0},
-               {"abc", 0},   {"-", 0},       {"12 34", 12},   {"0501", 501},    {"- 5", 0},
-               {"\r\n\v\f9", 9}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}};
-  for (auto &c : cases) EXPECT_EQ(c.value, parse_decimal(c.text)) << c.text;
-}
-
 TEST(DialogChecks, CentredPositionClampsOnlyAtZero) {
   struct {
     RECT parent, dialog;

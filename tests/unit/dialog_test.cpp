@@ -273,8 +273,8 @@ TEST_F(SetupDialog, EveryRefusalIsAWarningWithTheExclamationIconAndOnlyOK) {
   } cases[] = {{"", "", kNoFolder}, {empty, "", kNoScore}, {folder, "Zed", kNoPlayer}};
   // The style the box is asked for is what holds on every platform; the icon's handle is the
   // platform's own business (Windows may load the icon at another size than LoadIcon's).
-  message_box_fn real = setup_message_box;
-  setup_message_box = recording_message_box;
+  setup_dialog_calls calls = {recording_message_box};
+  setup_set_dialog_calls(&calls);
   for (auto &c : cases) {
     g_box_styles.clear();
     SCOPED_TRACE(c.message);
@@ -293,7 +293,7 @@ TEST_F(SetupDialog, EveryRefusalIsAWarningWithTheExclamationIconAndOnlyOK) {
     EXPECT_NE(nullptr, s.icons[0]) << "the box shows an icon";
     EXPECT_EQ((std::vector<int>{IDOK}), s.buttons[0]);
   }
-  setup_message_box = real;
+  setup_set_dialog_calls(nullptr);
 }
 
 TEST_F(SetupDialog, TwoContextsShareOneSetOfSettings) {

@@ -18,6 +18,7 @@ struct layer_state {
   std::map<HANDLE, std::string> open_listings;
   long misuse;
   std::vector<std::string> listed;
+  std::vector<cursor_call> cursors;
 };
 
 layer_state g_layer;
@@ -25,7 +26,8 @@ layer_state g_layer;
 const char *const kNames[FC_COUNT] = {
     "FindFirstFileA", "FindNextFileA", "FindClose",
     "CreateFileA",    "GetFileSize",   "ReadFile",
-    "CloseHandle",    "GetPrivateProfileStringA", "GetPrivateProfileIntA",
+    "CloseHandle",    "GetFileAttributesA", "LoadCursorA",
+    "SetCursor",      "GetPrivateProfileStringA", "GetPrivateProfileIntA",
     "WritePrivateProfileStringA"};
 
 // Counts the call and tells which plan, if any, makes it fail.
@@ -163,11 +165,35 @@ BOOL WINAPI layer_write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   return g_layer.profile.write_string(section, key, value, file);
 }
 
+DWORD WINAPI layer_attributes(LPCSTR path) {
+  if (next_call(FC_ATTRIBUTES, path ? path : "", nullptr)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return g_layer.files.attributes(path);
+}
+
+HCURSOR WINAPI layer_load_cursor(HINSTANCE instance, LPCSTR name) {
+  if (next_call(FC_LOAD_CURSOR, "", nullptr)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return g_layer.files.load_cursor(instance, name);
+}
+
+HCURSOR WINAPI layer_set_cursor(HCURSOR cursor) {
+  HCURSOR previous = nullptr;
+  if (!next_call(FC_SET_CURSOR, "", nullptr)) previous = g_layer.files.set_cursor(cursor);
+  g_layer.cursors.push_back({cursor, previous});
+  return previous;
+}
+
 void clear_counts() {
   std::memset(g_layer.calls, 0, sizeof g_layer.calls);
   g_layer.failed = 0;
   g_layer.events.clear();
   g_layer.listed.clear();
+  g_layer.cursors.clear();
 }
 }  // namespace
 
@@ -187,7 +213,8 @@ void faults_install() {
   clear_counts();
   match_file_calls files = {layer_find_first, layer_find_next,   layer_find_close,
                             layer_create_file, layer_file_size, layer_read_file,
-                            layer_close_handle};
+                            layer_close_handle, layer_attributes, layer_load_cursor,
+                            layer_set_cursor};
   profile_calls profile = {layer_get_string, layer_get_int, layer_write_string};
   match_set_file_calls(&files);
   settings_set_profile_calls(&profile);
@@ -223,3 +250,5 @@ size_t faults_open_listings() { return g_layer.open_listings.size(); }
 long faults_misuse() { return g_layer.misuse; }
 
 const std::vector<std::string> &faults_listed_names() { return g_layer.listed; }
+
+const std::vector<cursor_call> &faults_cursor_calls() { return g_layer.cursors; }

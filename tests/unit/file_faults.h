@@ -1,5 +1,6 @@
 // A layer between the plug-in's file calls and the system's, for tests: it counts every call of
-// the records' file table and of the settings' private-profile table, keeps each handle it saw
+// the records' edge table (files, listings, attributes, the scan's cursor) and of the
+// settings' private-profile table, keeps each handle it saw
 // opened until it is closed, notes calls on handles it never gave out (or gave out and saw
 // closed), and makes chosen calls fail: the nth call of a function, or every call from the nth
 // on. A failed ReadFile may instead succeed with fewer bytes than asked for.
@@ -17,6 +18,9 @@ enum fault_call {
   FC_FILE_SIZE,     // GetFileSize
   FC_READ_FILE,     // ReadFile
   FC_CLOSE_HANDLE,  // CloseHandle
+  FC_ATTRIBUTES,    // GetFileAttributesA
+  FC_LOAD_CURSOR,   // LoadCursorA
+  FC_SET_CURSOR,    // SetCursor
   FC_GET_STRING,    // GetPrivateProfileStringA
   FC_GET_INT,       // GetPrivateProfileIntA
   FC_WRITE_STRING,  // WritePrivateProfileStringA
@@ -32,7 +36,9 @@ enum fault_kind {
   //   over and no byte read; FindClose, CloseHandle: FALSE (the handle is still released, so the
   //   test program keeps no stray handle); WritePrivateProfileStringA: FALSE, nothing written;
   //   GetPrivateProfileStringA: 0 with the destination untouched; GetPrivateProfileIntA: the
-  //   default (it has no other way to fail).
+  //   default (it has no other way to fail); GetFileAttributesA: INVALID_FILE_ATTRIBUTES;
+  //   LoadCursorA: null; SetCursor: null (as when there was no cursor before), the cursor
+  //   left as it was.
   FAULT_FAIL,
   // GetPrivateProfileStringA only: 0 with the default copied, as for a file that can't be read.
   FAULT_AS_ABSENT,
@@ -77,6 +83,13 @@ size_t faults_open_listings();
 // Calls made with a handle that was not open (never given out, already closed, or of the other
 // kind): reads, sizes, listing steps and closes alike.
 long faults_misuse();
+
+// The cursors SetCursor was given and what it gave back, in order, since the last arm or install.
+struct cursor_call {
+  HCURSOR given;
+  HCURSOR returned;
+};
+const std::vector<cursor_call> &faults_cursor_calls();
 
 // The names FindFirstFileA and FindNextFileA gave out, in order, since the last arm or install.
 const std::vector<std::string> &faults_listed_names();

@@ -21,9 +21,15 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 uint32_t g_seed = 0;
 int g_seed_calls = 0;
-uint32_t pinned_seed() {
+DWORD WINAPI pinned_seed() {
   ++g_seed_calls;
   return g_seed;
+}
+
+// Points the seeding's tick count at pinned_seed.
+void pin_seed() {
+  draw_seed_calls calls = {pinned_seed};
+  draw_set_seed_calls(&calls);
 }
 
 struct play {
@@ -36,7 +42,7 @@ struct play_closer {
   void operator()(play *p) const {
     if (p->ok) hostsim_event(&p->h, EVENT_RELEASE);
     hostsim_close(&p->h);
-    draw_seed_source = draw_tick_seed;
+    draw_set_seed_calls(nullptr);
     delete p;
   }
 };
@@ -51,7 +57,7 @@ play_ptr open_play() {
   host_set_ptr(p->h.plugin_record, PLUGIN_REC_CONTEXT, p->ctx);
   g_seed = 0;
   g_seed_calls = 0;
-  draw_seed_source = pinned_seed;
+  pin_seed();
   return p;
 }
 
@@ -94,8 +100,7 @@ uint32_t state_after(uint32_t seed, int n) {
 
 // Seeding sets the generator's state from the seed source, the tick count unless pinned.
 TEST(DrawGenerator, SeedingTakesTheStateFromTheSeedSource) {
-  draw_seed_fn saved = draw_seed_source;
-  draw_seed_source = pinned_seed;
+  pin_seed();
   const uint32_t seeds[] = {1u, 12345u, 0xFFFFFFFFu};
   for (uint32_t seed : seeds) {
     g_seed = seed;
@@ -104,7 +109,7 @@ TEST(DrawGenerator, SeedingTakesTheStateFromTheSeedSource) {
     EXPECT_EQ(seed, draw_state());
     EXPECT_EQ((state_after(seed, 1) >> 16) & 0x7FFFu, draw_value());
   }
-  draw_seed_source = saved;
+  draw_set_seed_calls(nullptr);
 }
 
 // Index: 0      1      2      3      4

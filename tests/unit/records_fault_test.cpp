@@ -17,6 +17,7 @@
 #include "file_faults.h"
 #include "plugin/context.h"
 #include "plugin/memory.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "support/support.h"
 
@@ -269,9 +270,66 @@ TEST_F(FileFaults, EveryCallOfAScanFailsInTurn) {
   EXPECT_EQ(clean_calls[FC_FIND_NEXT], injected["FindNextFileA fails"]);
   EXPECT_EQ(1, injected["FindClose fails"]);
   for (const scan_case &c : cases)
-    if (c.call >= FC_CREATE_FILE) {
+    if (c.call >= FC_CREATE_FILE && c.call <= FC_CLOSE_HANDLE) {
       EXPECT_EQ(3, injected[c.label]) << c.label;
     }
+}
+
+// The scan's wait cursor: LoadCursorA and either SetCursor failing changes nothing of what is
+// read, and the scan always ends by putting back what its first SetCursor gave (a failed first
+// call gives null, as when there was no cursor before).
+TEST_F(FileFaults, CursorCallsFailingLeaveTheScanWhole) {
+  faults_install();
+  ASSERT_EQ(1, scan_match_folder(dir.c_str(), &ctx));
+  const records full = library(ctx);
+  ASSERT_EQ(1, faults_calls(FC_LOAD_CURSOR));
+  ASSERT_EQ(2, faults_calls(FC_SET_CURSOR));
+  clear_record_library(&ctx);
+  faults_remove();
+  struct cursor_case {
+    int call;
+    long nth;
+  } cases[] = {{FC_LOAD_CURSOR, 1}, {FC_SET_CURSOR, 1}, {FC_SET_CURSOR, 2}};
+  for (const cursor_case &c : cases) {
+    SCOPED_TRACE(std::string(fault_call_name(c.call)) + " call " + std::to_string(c.nth));
+    mem_counters at_start = mem_get_counters();
+    faults_install();
+    faults_arm({c.call, c.nth, FAULT_FAIL, false, nullptr});
+    EXPECT_EQ(1, scan_match_folder(dir.c_str(), &ctx));
+    EXPECT_EQ(1, faults_failed());
+    EXPECT_TRUE(same_records(full, library(ctx)));
+    const std::vector<cursor_call> &cursors = faults_cursor_calls();
+    ASSERT_EQ(2u, cursors.size());
+    EXPECT_EQ(cursors[0].returned, cursors[1].given) << "the cursor from before is put back";
+    faults_remove();
+    expect_clean_after(at_start, true);
+  }
+}
+
+// What stands at a path, and GetFileAttributesA failing: the path counts as missing, with the
+// system's reason.
+TEST_F(FileFaults, ProbeOfAFolderWithItsCallFailing) {
+  struct probe_case {
+    std::string path;
+    bool fail;
+    int32_t kind;
+    uint32_t error;
+  } cases[] = {
+      {dir, false, MATCH_FOLDER_FOUND, 0},
+      {dir + "\\a.csv", false, MATCH_FOLDER_IS_FILE, 0},
+      {dir, true, MATCH_FOLDER_MISSING, ERROR_ACCESS_DENIED},
+      {dir + "\\a.csv", true, MATCH_FOLDER_MISSING, ERROR_ACCESS_DENIED},
+  };
+  for (const probe_case &c : cases) {
+    SCOPED_TRACE(c.path + (c.fail ? " (failing)" : ""));
+    faults_install();
+    if (c.fail) faults_arm({FC_ATTRIBUTES, 1, FAULT_FAIL, false, nullptr});
+    uint32_t error = 12345;
+    EXPECT_EQ(c.kind, probe_match_folder(c.path.c_str(), &error));
+    EXPECT_EQ(c.error, error);
+    EXPECT_EQ(1, faults_calls(FC_ATTRIBUTES));
+    faults_remove();
+  }
 }
 
 // The reader of one file: each of its calls failing, and reads that stop short at the places

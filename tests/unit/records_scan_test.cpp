@@ -13,6 +13,7 @@
 
 #include "plugin/context.h"
 #include "plugin/memory.h"
+#include "records/match_folder.h"
 #include "records/record_library.h"
 #include "support/support.h"
 

@@ -87,24 +87,23 @@ class SettingsFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = g_settings;
-    real_module_name = settings_module_file_name;
     reset_settings_for_test("settings_faults");
     file = g_settings.file_path;
     g_module_name = file.substr(0, file.find_last_of('\\')) + "\\x7r_ghost.x7r";
   }
   void TearDown() override {
     faults_remove();
-    settings_module_file_name = real_module_name;
+    settings_set_attach_calls(nullptr);
     DeleteFileA(file.c_str());
     g_settings = saved;
   }
   settings saved;
-  module_file_name_fn real_module_name;
   std::string file;
 };
 
 TEST_F(SettingsFaults, LoadAtAttachWithEachReadFailing) {
-  settings_module_file_name = module_in_settings_folder;
+  settings_attach_calls attach = {module_in_settings_folder};
+  settings_set_attach_calls(&attach);
   struct read_case {
     int call;
     int kind;

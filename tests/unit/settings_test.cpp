@@ -116,8 +116,8 @@ TEST(SettingsPath, FailedModuleNameAtAttachMeansNoSettingsFile) {
       {"C:\\Games\\x7r_ghost.x7r", 22, "C:\\Games\\x7r_ghost.ini"},
   };
   settings saved = g_settings;
-  module_file_name_fn real = settings_module_file_name;
-  settings_module_file_name = fake_module_file_name;
+  settings_attach_calls attach = {fake_module_file_name};
+  settings_set_attach_calls(&attach);
   for (auto &c : cases) {
     SCOPED_TRACE(c.left_in_buffer ? c.left_in_buffer : "(untouched)");
     g_fake_name = c.left_in_buffer;
@@ -134,7 +134,7 @@ TEST(SettingsPath, FailedModuleNameAtAttachMeansNoSettingsFile) {
     EXPECT_EQ(0, g_settings.hidden);
     EXPECT_EQ(1, g_settings.first);
   }
-  settings_module_file_name = real;
+  settings_set_attach_calls(nullptr);
   g_settings = saved;
 }
 

@@ -30,7 +30,7 @@ std::wstring to_utf16(const std::string &text, unsigned code_page) {
   int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return std::wstring(text.begin(), text.end());
   std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
   return wide;
 }
 
@@ -81,7 +81,8 @@ void append_players(std::string *out, const folder_report &report) {
   for (size_t i = 0; i < model.players.size(); ++i) {
     for (const report_start &s : model.players[i].starts) {
       const player_figures &f = s.figures;
-      std::string mean, pooled;
+      std::string mean;
+      std::string pooled;
       append_leg_mean(&mean, f.average_exact, 2);
       append_average(&pooled, f.points_total, f.visits_total, 2);
       appendf(out, "  %s %6d %5d %*s %*s", pad_to_width(names[i], player_width, cp).c_str(),
@@ -176,6 +177,9 @@ std::string format_folder_list(const folder_report &report) {
 int32_t write_text(int stream, const std::string &text) {
   if (text.empty()) return 1;
   HANDLE out = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  // GetStdHandle gives null for a process without that handle (cppcheck knows only its
+  // failure value).
+  // cppcheck-suppress knownConditionTrueFalse
   if (out == INVALID_HANDLE_VALUE || out == nullptr) return 0;
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode) && GetConsoleOutputCP() != GetACP()) {

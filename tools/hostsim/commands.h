@@ -7,4 +7,4 @@ int run_info(const char *module_path);
 // hostsim demo: the setup dialog, then a whole game against the ghost (demo.cpp).
 int run_demo(demo_options o);
 // hostsim soak: setup-game-release cycles in this one process (soak_command.cpp).
-int run_soak(soak_options o);
+int run_soak(soak_options a);

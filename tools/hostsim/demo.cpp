@@ -76,7 +76,7 @@ void print_heading(const demo_options &o, const demo_files &f, bool files_known,
 }
 
 // Tells the script the dialog stands ready, and waits (at most a minute) for its screenshot.
-void pause_for_screenshot(void *user, HWND) {
+void pause_for_screenshot(void *user, HWND /*dialog*/) {
   const demo_files *f = static_cast<const demo_files *>(user);
   Sleep(300);
   HANDLE h = CreateFileA(f->signal_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -156,7 +156,7 @@ bool read_line(char *line, int size, bool *too_long) {
   return true;
 }
 
-int ask_score(void *, const game_turn_view *v) {
+int ask_score(void * /*user*/, const game_turn_view *v) {
   for (;;) {
     std::printf("Leg %d, round %d: you need %d, the ghost %d. Your score (q to stop): ", v->leg,
                 v->round, v->remaining, v->ghost_remaining);
@@ -185,7 +185,7 @@ int ask_score(void *, const game_turn_view *v) {
   }
 }
 
-void report_turn(void *, const game_turn_done *t) {
+void report_turn(void * /*user*/, const game_turn_done *t) {
   if (t->ghost) {
     if (t->checkout)
       std::printf("  The ghost checks out with %d and wins leg %d.\n", t->score, t->leg);
@@ -200,7 +200,7 @@ void report_turn(void *, const game_turn_done *t) {
 }
 
 // Each leg is printed as soon as it is over, so a long game shows its progress.
-void print_leg(void *, const game_transcript *t) {
+void print_leg(void * /*user*/, const game_transcript *t) {
   std::fputs(transcript_leg(*t, t->legs.back()).c_str(), stdout);
   std::fflush(stdout);
 }

@@ -23,7 +23,8 @@ int game_enter_score(int score, int remaining, bool *checkout, bool *bust) {
 }
 
 int game_ghost_player(const hostsim *h) {
-  const bool c0 = hostsim_controlled(h, 0) != 0, c1 = hostsim_controlled(h, 1) != 0;
+  const bool c0 = hostsim_controlled(h, 0) != 0;
+  const bool c1 = hostsim_controlled(h, 1) != 0;
   if (c0 == c1) return -1;
   return c0 ? 0 : 1;
 }
@@ -161,7 +162,8 @@ turn_outcome play_turn(hostsim *h, const game_options &o, int p, game_leg *leg, 
   const int32_t answer = hostsim_event(h, EVENT_TURN);
   hostsim_pump();
 
-  bool checkout = false, bust = false;
+  bool checkout = false;
+  bool bust = false;
   int entered = 0;
   const turn_outcome outcome =
       p == g ? ghost_score(h, answer, p, gr, *s, &entered, &checkout, &bust, t, leg->number)
@@ -189,8 +191,10 @@ turn_outcome play_turn(hostsim *h, const game_options &o, int p, game_leg *leg, 
 }
 
 // Plays one leg; false when the game has to stop (error or the person quit).
-bool play_leg(hostsim *h, const game_options &o, model_player *rng, size_t *script_pos, int number,
-              game_transcript *t) {
+// script_pos is advanced through the leg's state (clang-tidy does not follow it there).
+bool play_leg(hostsim *h, const game_options &o, model_player *rng,
+              size_t *script_pos,  // NOLINT(readability-non-const-parameter)
+              int number, game_transcript *t) {
   game_leg leg = new_leg(o, number);
   if (!start_leg(h, o, &leg, t)) return false;
   bool stop_game = false;
@@ -241,6 +245,7 @@ void game_default_options(game_options *o) {
 
 void game_prepare_setup(hostsim *h, const char *human_name) {
   for (uint32_t p = 0; p < 2; ++p) {
+    // cppcheck-suppress lstrcpynACalled
     lstrcpynA(host_text(h->game_setup, SETUP_REC_NAME + SETUP_REC_NAME_SIZE * p), human_name,
               SETUP_REC_NAME_SIZE);
     host_set_i32(h->game_setup, SETUP_REC_START_SCORE + 4 * p, 501);

@@ -90,7 +90,9 @@ struct game_round {
   int remaining[2];   // after the round
 };
 
-struct game_leg {
+// The copy the compiler writes for this struct's arrays names a loop variable "__i0", which
+// clang-tidy takes for a declaration of the source.
+struct game_leg {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
   int number;               // 1 = first leg
   int first_player;         // who threw first
   int ghost_player;         // -1 when no ghost played

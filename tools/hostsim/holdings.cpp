@@ -131,7 +131,8 @@ void *__cdecl counted_malloc(size_t n) {
 }
 void *__cdecl counted_calloc(size_t k, size_t n) {
   void *p = REAL(calloc)(k, n);
-  take(HOLDING_HEAP_BLOCKS, p, static_cast<long>(k * n));
+  const size_t bytes = k * n;
+  take(HOLDING_HEAP_BLOCKS, p, static_cast<long>(bytes));
   return p;
 }
 void *__cdecl counted_realloc(void *old, size_t n) {
@@ -726,7 +727,10 @@ bool holdings_attach(HMODULE module, holdings_reach *reach, std::string *error) 
   }
   // Copies of the given addresses that the module made at load (its tables of calls), in its
   // writable sections; the import address table itself was done above.
-  const IMAGE_SECTION_HEADER *section = IMAGE_FIRST_SECTION(nt);
+  // IMAGE_FIRST_SECTION, without the macro's cast that drops const.
+  const IMAGE_SECTION_HEADER *section = reinterpret_cast<const IMAGE_SECTION_HEADER *>(
+      reinterpret_cast<const unsigned char *>(&nt->OptionalHeader) +
+      nt->FileHeader.SizeOfOptionalHeader);
   const size_t patched_imports = g_slots.size();
   for (WORD s = 0; s < nt->FileHeader.NumberOfSections; ++s, ++section) {
     if (!(section->Characteristics & IMAGE_SCN_MEM_WRITE)) continue;

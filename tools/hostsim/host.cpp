@@ -42,6 +42,7 @@ LRESULT CALLBACK host_proc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
       ++h->start_game_count;
       if (h->copy_setup_names)
         for (int p = 0; p < 2; ++p)
+          // cppcheck-suppress lstrcpynACalled
           lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
                     hostsim_setup_name(h, p), GAME_REC_NAME_SIZE);
       if (h->start_game_inside_send)
@@ -92,6 +93,7 @@ void lay_out_records(hostsim *h) {
   for (int p = 0; p < 2; ++p) {
     host_set_ptr(h->handle_table, HANDLES_PLAYER_WINDOW + 4u * static_cast<uint32_t>(p),
                  h->player_windows[p]);
+    // cppcheck-suppress lstrcpynACalled
     lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
               p == 0 ? "Player 1" : "Player 2", GAME_REC_NAME_SIZE);
   }

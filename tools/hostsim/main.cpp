@@ -46,7 +46,7 @@ int refused(const char *command, const std::string &error) {
 
 // Console handler: Ctrl-C or a closed console ends the game at once, with the plug-in
 // released by the process exit.
-BOOL WINAPI on_console_event(DWORD) {
+BOOL WINAPI on_console_event(DWORD /*event*/) {
   std::fflush(stdout);
   ExitProcess(130);
   return TRUE;
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
   if (is(command, "info") && argc == 3) return run_info(argv[2]);
   const bool short_form = is(command, "--interactive");
   if (short_form || is(command, "demo")) {
-    demo_options o;
+    demo_options o = {};
     std::string error;
     if (!demo_parse(argc, argv, short_form ? 1 : 2, &o, &error)) return refused("demo", error);
     return run_demo(o);
@@ -80,7 +80,7 @@ int main(int argc, char **argv) {
       usage(stdout);
       return 0;
     }
-    soak_options o;
+    soak_options o = {};
     std::string error;
     if (!soak_parse(argc, argv, 2, &o, &error)) return refused("soak", error);
     return run_soak(o);

@@ -24,7 +24,7 @@ bool folder_exists(const std::string &path) {
 }
 
 std::string exe_folder() {
-  char path[MAX_PATH];
+  char path[MAX_PATH] = "";
   DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   if (n == 0 || n >= sizeof path) return ".";
   return folder_of(path);

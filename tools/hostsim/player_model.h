@@ -13,4 +13,4 @@ void model_start(model_player *m, uint32_t seed);
 
 // One visit from remaining. Returns the points entered (0 for a bust); *checkout is set when
 // the visit finished the leg on a double. treble_percent: how often the aimed treble is hit.
-int model_visit(model_player *m, int remaining, int treble_percent, bool *checkout);
+int model_visit(model_player *r, int remaining, int treble_percent, bool *checkout);

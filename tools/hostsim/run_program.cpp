@@ -28,7 +28,12 @@ program_outcome run_program(const std::string &command_line, const std::string &
                             DWORD wait_ms, DWORD creation_flags) {
   program_outcome r = {false, false, 0, "", ""};
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE in_r, in_w, out_r, out_w, err_r, err_w;
+  HANDLE in_r = nullptr;
+  HANDLE in_w = nullptr;
+  HANDLE out_r = nullptr;
+  HANDLE out_w = nullptr;
+  HANDLE err_r = nullptr;
+  HANDLE err_w = nullptr;
   if (!CreatePipe(&in_r, &in_w, &sa, 0)) return r;
   if (!CreatePipe(&out_r, &out_w, &sa, 0)) {
     CloseHandle(in_r);

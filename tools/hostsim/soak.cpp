@@ -399,7 +399,8 @@ void soak_thirds(const soak_report &r, soak_figures *first, soak_figures *last, 
   const size_t compared = r.after.size() - from;
   const size_t third = compared / 3;
   for (const figure &fig : kFigures) {
-    std::vector<long> a, b;
+    std::vector<long> a;
+    std::vector<long> b;
     for (size_t k = 0; k < third; ++k) {
       a.push_back(r.after[from + k].*fig.field);
       b.push_back(r.after[r.after.size() - third + k].*fig.field);
@@ -446,7 +447,8 @@ std::string soak_verdict(const soak_report &r) {
         }
   }
   // The whole process: the rule on growth between the first and the last third.
-  soak_figures first, last;
+  soak_figures first;
+  soak_figures last;
   int distance = 0;
   soak_thirds(r, &first, &last, &distance);
   if (distance > 0 && soak_process_judged(r)) {
@@ -494,7 +496,8 @@ std::string soak_format(const soak_report &r) {
     std::snprintf(line, sizeof line, "  %-22s %9s %9s %9s %12s\n", "", "at start", "highest",
                   "last", "given, run");
     out += line;
-    module_holdings high = r.module_start, last = r.module_start;
+    module_holdings high = r.module_start;
+    module_holdings last = r.module_start;
     for (const module_holdings &m : r.module_after) {
       for (int k = 0; k < HOLDING_KINDS; ++k)
         if (m.held[k] > high.held[k]) high.held[k] = m.held[k];
@@ -519,7 +522,8 @@ std::string soak_format(const soak_report &r) {
   std::snprintf(line, sizeof line, "  %-20s %12s %12s %12s %12s %12s\n", "", "heap bytes",
                 "heap blocks", "handles", "USER objects", "GDI objects");
   out += line;
-  soak_figures first, third_last;
+  soak_figures first;
+  soak_figures third_last;
   int distance = 0;
   soak_thirds(r, &first, &third_last, &distance);
   struct row {

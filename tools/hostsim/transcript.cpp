@@ -26,7 +26,8 @@ void replay_line(std::string *out, const game_leg &leg) {
 
 std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
   std::string out;
-  const int g = t.ghost_player, u = t.human_player;
+  const int g = t.ghost_player;
+  const int u = t.human_player;
   const char *label[2];
   label[g] = "Ghost";
   label[u] = "You";
@@ -40,7 +41,8 @@ std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
     appendf(&out, "  %5s  %8s %5s   %8s %5s\n", "Round", label[0], "Left", label[1], "Left");
   for (const game_round &r : leg.rounds) {
     bool last = &r == &leg.rounds.back();
-    std::string cell[2], left[2];
+    std::string cell[2];
+    std::string left[2];
     for (int p = 0; p < 2; ++p) {
       cell[p] = score_cell(r, p, leg.winner == p && last);
       if (r.thrown[p]) left[p] = std::to_string(r.remaining[p]);
@@ -83,7 +85,8 @@ std::string transcript_result(const game_transcript &t) {
     appendf(&out, "No game: %s\n", t.error.c_str());
     return out;
   }
-  const int g = t.ghost_player, u = t.human_player;
+  const int g = t.ghost_player;
+  const int u = t.human_player;
   appendf(&out, "\nResult: the ghost won %d leg%s, you won %d.\n", t.legs_won[g],
           plural(t.legs_won[g]), t.legs_won[u]);
   if (t.quit) appendf(&out, "You ended the game.\n");

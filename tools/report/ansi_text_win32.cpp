@@ -37,7 +37,7 @@ std::string ansi_case_key(const char *s, size_t n) {
     for (char &c : key)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   } else if (n > 0) {
-    CharLowerBuffA(&key[0], static_cast<DWORD>(n));
+    CharLowerBuffA(key.data(), static_cast<DWORD>(n));
   }
   return key;
 }

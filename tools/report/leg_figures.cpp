@@ -40,7 +40,7 @@ void append_leg_mean(std::string *out, const leg_mean &mean, int decimals) {
 }
 
 void compute_leg_figures(const match_record &r, leg_figures *out) {
-  std::memset(out, 0, sizeof *out);
+  *out = leg_figures{};
   out->start_score = r.start_score;
   out->visits = leg_visits(r, &out->marked);
   int first9_points = 0;
@@ -78,16 +78,19 @@ int leg_points_left(const match_record &r, int32_t *left) {
 
 int figure_bin(double average) {
   if (!(average > 0)) return 0;
-  double k = average / FIGURE_BIN_WIDTH;
+  double k = average / static_cast<double>(FIGURE_BIN_WIDTH);
   return k >= FIGURE_BINS - 1 ? FIGURE_BINS - 1 : static_cast<int>(k);
 }
 
 void compute_player_figures(const leg_figures *legs, const int *index, int count,
                             player_figures *out) {
-  std::memset(out, 0, sizeof *out);
+  *out = player_figures{};
   if (count <= 0) return;
   out->legs = count;
-  double average_sum = 0, first9_sum = 0, visits_sum = 0, checkout_sum = 0;
+  double average_sum = 0;
+  double first9_sum = 0;
+  double visits_sum = 0;
+  double checkout_sum = 0;
   int checkouts = 0;
   out->bin_first = FIGURE_BINS - 1;
   for (int i = 0; i < count; ++i) {

@@ -32,7 +32,7 @@ void append_html_text(std::string *out, const std::string &text) {
     out->append(rep);
     start = i + 1;
   }
-  out->append(text, start, std::string::npos);
+  out->append(text.substr(start));
 }
 
 void append_json_string(std::string *out, const std::string &text) {
@@ -53,7 +53,7 @@ void append_json_string(std::string *out, const std::string &text) {
     }
     start = i + 1;
   }
-  out->append(text, start, std::string::npos);
+  out->append(text.substr(start));
   out->push_back('"');
 }
 

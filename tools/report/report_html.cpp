@@ -137,21 +137,21 @@ struct writer {
   const page_texts *t;
   std::string path;  // JSON path of the object being written, ending in '/'
 
-  void raw(const char *s) { out->append(s); }
+  void raw(const char *s) const { out->append(s); }
   // After each row: the text grown to a block is written out.
-  void block() { report_output_block(output); }
-  void raw(const std::string &s) { out->append(s); }
-  void text(const std::string &s) { append_html_text(out, s); }
-  void num(int64_t v) { append_int(out, v); }
+  void block() const { report_output_block(output); }
+  void raw(const std::string &s) const { out->append(s); }
+  void text(const std::string &s) const { append_html_text(out, s); }
+  void num(int64_t v) const { append_int(out, v); }
 
   // <tr data-p="path">: the cells of the row name their figures relative to it.
-  void open_row() {
+  void open_row() const {
     out->append("<tr data-p=\"");
     out->append(path);
     out->append("\">");
   }
   // <td class="cls" data-f="field">
-  void open_cell(const char *cls, const char *field) {
+  void open_cell(const char *cls, const char *field) const {
     out->append("<td");
     if (*cls) {
       out->append(" class=\"");
@@ -162,18 +162,18 @@ struct writer {
     out->append(field);
     out->append("\">");
   }
-  void int_cell(const char *cls, const char *field, int64_t v) {
+  void int_cell(const char *cls, const char *field, int64_t v) const {
     open_cell(cls, field);
     num(v);
     out->append("</td>");
   }
   // Averages from their exact fractions, rounded by the one rule of leg_figures.
-  void average_cell(const char *cls, const char *field, int64_t numerator, int64_t denominator) {
+  void average_cell(const char *cls, const char *field, int64_t numerator, int64_t denominator) const {
     open_cell(cls, field);
     append_average(out, numerator, denominator, 2);
     out->append("</td>");
   }
-  void mean_cell(const char *cls, const char *field, const leg_mean &mean) {
+  void mean_cell(const char *cls, const char *field, const leg_mean &mean) const {
     open_cell(cls, field);
     append_leg_mean(out, mean, 2);
     out->append("</td>");
@@ -221,7 +221,8 @@ void player_name(writer *w, const report_player &pl) {
 // a table of many players stays a light page. The bins' legs are the svg's data-value, in
 // order, and its title says each bin in words.
 void histogram_svg(writer *w, const player_figures &f) {
-  const int width = 150, height = 34;
+  const int width = 150;
+  const int height = 34;
   int bins = f.legs > 0 ? f.bin_last - f.bin_first + 1 : 0;
   int most = 1;
   for (int b = f.bin_first; b <= f.bin_last && bins > 0; ++b)
@@ -265,26 +266,26 @@ void histogram_svg(writer *w, const player_figures &f) {
   if (bins == 1) {
     // One bar: its range as one label.
     w->raw("<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#6b7385\">");
-    w->num(f.bin_first * FIGURE_BIN_WIDTH);
+    w->num(static_cast<int64_t>(f.bin_first) * FIGURE_BIN_WIDTH);
     if (f.bin_first == FIGURE_BINS - 1) {
       w->raw("+");
     } else {
       w->raw("-");
-      w->num((f.bin_first + 1) * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(f.bin_first + 1) * FIGURE_BIN_WIDTH);
     }
     w->raw("</text>");
   } else if (bins > 1) {
     // Axis labels: the lowest bin's lower edge and the highest bin's upper edge.
     w->raw("<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#6b7385\">");
-    w->num(f.bin_first * FIGURE_BIN_WIDTH);
+    w->num(static_cast<int64_t>(f.bin_first) * FIGURE_BIN_WIDTH);
     w->raw("</text><text x=\"");
-    w->num(bins * bar);
+    w->num(static_cast<int64_t>(bins) * bar);
     w->raw("\" y=\"45\" font-size=\"10\" fill=\"#6b7385\" text-anchor=\"end\">");
     if (f.bin_last == FIGURE_BINS - 1) {
-      w->num(f.bin_last * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(f.bin_last) * FIGURE_BIN_WIDTH);
       w->raw("+");
     } else {
-      w->num((f.bin_last + 1) * FIGURE_BIN_WIDTH);
+      w->num(static_cast<int64_t>(f.bin_last + 1) * FIGURE_BIN_WIDTH);
     }
     w->raw("</text>");
   }

@@ -69,12 +69,12 @@ void start_figures(std::string *out, const report_start &s) {
   out->push_back('[');
   for (int b = f.bin_first; f.legs > 0 && b <= f.bin_last; ++b) {
     out->append("{\"from\":");
-    append_int(out, b * FIGURE_BIN_WIDTH);
+    append_int(out, static_cast<int64_t>(b) * FIGURE_BIN_WIDTH);
     out->append(",\"to\":");
     if (b == FIGURE_BINS - 1)
       out->append("null");
     else
-      append_int(out, (b + 1) * FIGURE_BIN_WIDTH);
+      append_int(out, static_cast<int64_t>(b + 1) * FIGURE_BIN_WIDTH);
     out->append(",\"legs\":");
     append_int(out, f.bin_legs[b]);
     out->append("},");

@@ -114,6 +114,7 @@ BOOL CALLBACK find_child_class(HWND window, LPARAM lp) {
 
 void copy_text(char *to, int size, const char *from) {
   if (!to || size <= 0) return;
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(to, from, size);
 }
 
@@ -147,7 +148,8 @@ std::string selection_path(HWND tree) {
   if (!item) return "nothing selected";
   for (int depth = 0; item && depth < 32; ++depth) {
     std::string text = item_text(tree, item);
-    path = path.empty() ? text : text + " > " + path;
+    if (!path.empty()) text.append(" > ").append(path);
+    path = text;
     item = reinterpret_cast<HTREEITEM>(
         send(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
   }
@@ -308,7 +310,8 @@ int ui_get_text(HWND dialog, int id, char *text, int size) {
   text[0] = '\0';
   HWND control = GetDlgItem(dialog, id);
   if (!control) return 0;
-  return static_cast<int>(send(control, WM_GETTEXT, size, reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      send(control, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 
 int ui_is_checked(HWND dialog, int id) {
@@ -339,16 +342,16 @@ int ui_combo_item(HWND dialog, int id, int index, char *text, int size) {
   text[0] = '\0';
   HWND control = GetDlgItem(dialog, id);
   if (!control || index < 0 || index >= ui_combo_count(dialog, id)) return 0;
-  LRESULT len = send(control, CB_GETLBTEXTLEN, index, 0);
+  LRESULT len = send(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (len < 0 || len >= size) return 0;
-  send(control, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  send(control, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
   return static_cast<int>(len);
 }
 
 int ui_combo_select_index(HWND dialog, int id, int index) {
   HWND control = GetDlgItem(dialog, id);
   if (!control || index < 0 || index >= ui_combo_count(dialog, id)) return -1;
-  send(control, CB_SETCURSEL, index, 0);
+  send(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   send(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
   return index;
 }
@@ -375,8 +378,12 @@ void ui_post_click(HWND dialog, int id) {
 
 void ui_post_key(HWND window, UINT virtual_key) {
   UINT scan = MapVirtualKeyA(virtual_key, 0);
-  PostMessageA(window, WM_KEYDOWN, virtual_key, 1 | (scan << 16));
-  PostMessageA(window, WM_KEYUP, virtual_key, 1 | (scan << 16) | (3u << 30));
+  // The key's flags as the keyboard sends them: repeat count 1, the scan code in bits 16-23,
+  // and for the key-up bits 30 and 31 set (the LPARAM's bit pattern, not its value).
+  const UINT down = 1 | (scan << 16);
+  const UINT up = down | (3u << 30);
+  PostMessageA(window, WM_KEYDOWN, virtual_key, static_cast<LPARAM>(down));
+  PostMessageA(window, WM_KEYUP, virtual_key, static_cast<LPARAM>(up));
 }
 
 void ui_post_close_box(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
