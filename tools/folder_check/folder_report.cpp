@@ -9,6 +9,7 @@
 
 #include "records/folder_rules.h"
 #include "records/record_library.h"
+#include "tools/folder_check/check_texts.h"
 
 namespace {
 std::string format(const char *fmt, ...) {
@@ -344,23 +345,16 @@ std::string folder_problem(const folder_report &report) {
   const char *folder = report.folder.c_str();
   switch (report.state) {
     case FOLDER_NOT_FOUND:
-      if (report.error == ERROR_ACCESS_DENIED)
-        return format("the folder %s can't be looked at: access is denied", folder);
-      return format("the folder %s does not exist", folder);
-    case FOLDER_IS_FILE:
-      return format("%s is a file, not a folder; give the folder that holds the match files",
-                    folder);
-    case FOLDER_TOO_LONG:
-      return format("the folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within "
-                    "259 characters, and %s leaves no room for it",
-                    folder);
+      if (report.error == ERROR_ACCESS_DENIED) return check_textf(IDS_FOLDER_DENIED, folder);
+      return check_textf(IDS_FOLDER_MISSING, folder);
+    case FOLDER_IS_FILE: return check_textf(IDS_FOLDER_IS_FILE, folder);
+    case FOLDER_TOO_LONG: return check_textf(IDS_FOLDER_TOO_LONG, folder);
     case FOLDER_UNLISTABLE:
       if (report.error == ERROR_ACCESS_DENIED)
-        return format("the folder %s can't be listed: access is denied", folder);
-      return format("the folder %s can't be listed (system error %lu)", folder,
-                    static_cast<unsigned long>(report.error));
-    case FOLDER_NO_CSV: return format("no .csv file is in the folder %s", folder);
+        return check_textf(IDS_FOLDER_UNLISTABLE_DENIED, folder);
+      return check_textf(IDS_FOLDER_UNLISTABLE, folder, static_cast<unsigned long>(report.error));
+    case FOLDER_NO_CSV: return check_textf(IDS_FOLDER_NO_CSV, folder);
   }
-  if (report.files.empty()) return format("no .csv file is in the folder %s", folder);
+  if (report.files.empty()) return check_textf(IDS_FOLDER_NO_CSV, folder);
   return "";
 }

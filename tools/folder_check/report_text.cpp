@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/folder_check/check_texts.h"
+
 namespace {
 void appendf(std::string *out, const char *fmt, ...) {
   char buffer[1024];
@@ -16,8 +18,6 @@ void appendf(std::string *out, const char *fmt, ...) {
   va_end(args);
   *out += buffer;
 }
-
-const char *plural(long n) { return n == 1 ? "" : "s"; }
 
 std::wstring to_utf16(const std::string &text, unsigned code_page) {
   if (text.empty()) return std::wstring();
@@ -45,7 +45,9 @@ int char_width(unsigned long c) {
   return 1;
 }
 
-std::string shown_name(const std::string &name) { return name.empty() ? "(no name)" : name; }
+std::string shown_name(const std::string &name) {
+  return name.empty() ? check_text(IDS_NO_NAME) : name;
+}
 }  // namespace
 
 int display_width(const std::string &text, unsigned code_page) {
@@ -70,10 +72,15 @@ std::string pad_to_width(const std::string &text, int width, unsigned code_page)
   return have >= width ? text : text + std::string(static_cast<size_t>(width - have), ' ');
 }
 
+// Spaces up to width columns, then text.
+std::string pad_left_to_width(const std::string &text, int width, unsigned code_page) {
+  int have = display_width(text, code_page);
+  return have >= width ? text : std::string(static_cast<size_t>(width - have), ' ') + text;
+}
+
 std::string format_folder_report(const folder_report &report) {
   const unsigned cp = report.code_page;
-  std::string out;
-  appendf(&out, "Folder check of %s\n", report.folder.c_str());
+  std::string out = check_textf(IDS_REPORT_HEAD, report.folder.c_str());
   int name_width = 20;
   for (const folder_file &f : report.files) name_width = std::max(name_width, display_width(f.name, cp));
   for (const folder_skip &s : report.skipped) name_width = std::max(name_width, display_width(s.name, cp));
@@ -83,36 +90,45 @@ std::string format_folder_report(const folder_report &report) {
     std::string name = pad_to_width(f.name, name_width, cp);
     if (f.legs > 0) {
       ++with_legs;
-      appendf(&out, "  %s %4d won leg%s\n", name.c_str(), f.legs, plural(f.legs));
+      out += "  " + name + " " +
+             check_textf(f.legs == 1 ? IDS_FILE_LEGS_ONE : IDS_FILE_LEGS_MANY, f.legs) + "\n";
     } else {
-      appendf(&out, "  %s    0 won legs: %s\n", name.c_str(), f.reason.c_str());
+      out += "  " + name + " " + check_textf(IDS_FILE_NO_LEGS, f.reason.c_str()) + "\n";
     }
-    for (const std::string &w : f.warnings) appendf(&out, "      %s\n", w.c_str());
+    for (const std::string &w : f.warnings) out += "      " + w + "\n";
   }
   for (const folder_skip &s : report.skipped)
-    appendf(&out, "  %s not read: %s\n", pad_to_width(s.name, name_width, cp).c_str(),
-            s.reason.c_str());
-  if (report.files.empty()) {
-    appendf(&out, "%s\n", folder_problem(report).c_str());
-    return out;
-  }
-  appendf(&out, "%d file%s, %d with won legs, %d won leg%s in all\n",
-          static_cast<int>(report.files.size()), plural(static_cast<long>(report.files.size())),
-          with_legs, report.legs, plural(report.legs));
+    out += "  " + pad_to_width(s.name, name_width, cp) + " " +
+           check_textf(IDS_ENTRY_NOT_READ, s.reason.c_str()) + "\n";
+  if (report.files.empty()) return out + folder_problem(report) + "\n";
+  const int files = static_cast<int>(report.files.size());
+  const unsigned totals = files == 1 ? (report.legs == 1 ? IDS_TOTALS_1_1 : IDS_TOTALS_1_N)
+                                     : (report.legs == 1 ? IDS_TOTALS_N_1 : IDS_TOTALS_N_N);
+  out += check_textf(totals, files, with_legs, report.legs);
   if (report.players.empty()) return out;
 
-  int player_width = display_width("Player", cp);
+  const std::string player_head = check_text(IDS_HEAD_PLAYER);
+  const std::string start_head = check_text(IDS_HEAD_START);
+  const std::string legs_head = check_text(IDS_HEAD_LEGS);
+  const std::string average_head = check_text(IDS_HEAD_AVERAGE);
+  int player_width = display_width(player_head, cp);
   for (const folder_player &p : report.players)
     player_width = std::max(player_width, display_width(shown_name(p.name), cp));
-  appendf(&out, "\n  %s %6s %5s %15s\n", pad_to_width("Player", player_width, cp).c_str(), "Start",
-          "Legs", "3-dart average");
+  const int start_width = std::max(6, display_width(start_head, cp));
+  const int legs_width = std::max(5, display_width(legs_head, cp));
+  const int average_width = std::max(15, display_width(average_head, cp));
+  out += "\n  " + pad_to_width(player_head, player_width, cp) + " " +
+         pad_left_to_width(start_head, start_width, cp) + " " +
+         pad_left_to_width(legs_head, legs_width, cp) + " " +
+         pad_left_to_width(average_head, average_width, cp) + "\n";
   for (const folder_player &p : report.players) {
     double average = p.visits ? static_cast<double>(p.points) / p.visits : 0.0;
-    appendf(&out, "  %s %6d %5d %15.2f", pad_to_width(shown_name(p.name), player_width, cp).c_str(),
-            static_cast<int>(p.start_score), p.legs, average);
+    appendf(&out, "  %s %*d %*d %*.2f", pad_to_width(shown_name(p.name), player_width, cp).c_str(),
+            start_width, static_cast<int>(p.start_score), legs_width, p.legs, average_width,
+            average);
     if (p.not_adding)
-      appendf(&out, "   %d leg%s not adding up to %d", p.not_adding, plural(p.not_adding),
-              static_cast<int>(p.start_score));
+      out += "   " + check_textf(p.not_adding == 1 ? IDS_NOT_ADDING_ONE : IDS_NOT_ADDING_MANY,
+                                 p.not_adding, static_cast<int>(p.start_score));
     out += "\n";
   }
   return out;
