@@ -22,7 +22,7 @@ int console_is_own() {
   return GetConsoleProcessList(processes, 2) == 1 ? 1 : 0;
 }
 
-std::string program_folder() {
+std::string check_program_folder() {
   char path[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
   if (n == 0 || n >= sizeof path) return ".";

@@ -12,7 +12,7 @@
 int console_is_own();
 
 // The folder this program's file is in.
-std::string program_folder();
+std::string check_program_folder();
 
 // The folder that the plug-in beside the program reads: [CSV] path of x7r_ghost.ini in
 // folder; "" when there is no such file or key.

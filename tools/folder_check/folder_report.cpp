@@ -10,6 +10,7 @@
 #include "records/folder_rules.h"
 #include "records/record_library.h"
 #include "tools/folder_check/check_texts.h"
+#include "tools/folder_check/encoding_warning.h"
 
 namespace {
 std::string format(const char *fmt, ...) {
@@ -330,6 +331,12 @@ void build_folder_report(const char *folder, folder_report *report) {
     }
     file.reason = file_reason(file, report->code_page);
     file.warnings = file_warnings(file);
+    std::vector<std::string> names;
+    for (int i = 0; i < file.legs; ++i) {
+      const match_record &r = ctx.records[file.first_record + i];
+      names.push_back(std::string(r.name, strnlen(r.name, sizeof r.name)));
+    }
+    for (const std::string &w : utf8_name_warnings(names)) file.warnings.push_back(w);
   }
   report->legs = ctx.record_count;
   clear_record_library(&ctx);
