@@ -129,6 +129,7 @@ struct chooser_job {
   std::string expected_start;  // the folder name the tree must show as it opens
   const char *choose;          // the folder to choose; nullptr: Cancel
   std::string shown;           // what the tree showed
+  bool page_expected;          // whether to wait for the stand-in browser
 };
 
 void drive_chooser(ui_run *run, void *arg) {
@@ -189,7 +190,7 @@ double_click_result run_with_chooser(const std::string &program_dir, chooser_job
   CloseHandle(in_w);
   r.out = read_all(out_path);
   // The shell starts the browser and returns; the stand-in writes its file and ends.
-  for (int i = 0; i < 300 && GetFileAttributesA(opened_path.c_str()) == INVALID_FILE_ATTRIBUTES;
+  for (int i = 0; job->page_expected && i < 300 && GetFileAttributesA(opened_path.c_str()) == INVALID_FILE_ATTRIBUTES;
        ++i)
     Sleep(100);
   r.opened = read_all(opened_path);
@@ -210,7 +211,7 @@ TEST_F(DoubleClick, ChooserStartsAtThePluginsFolderAndThePageOpensInTheBrowser) 
   write_bytes(program_dir + "\\x7r_ghost.ini", "[CSV]\r\npath=" + matches + "\r\n");
 
   // OK on the chooser as it opens checks the plug-in's own folder.
-  chooser_job job = {"check_fixtures", matches.c_str(), ""};
+  chooser_job job = {"check_fixtures", matches.c_str(), "", true};
   double_click_result r = run_with_chooser(program_dir, &job);
   EXPECT_TRUE(r.driven) << r.failure;
   EXPECT_EQ("check_fixtures", job.shown);
@@ -230,7 +231,7 @@ TEST_F(DoubleClick, ChooserStartsAtThePluginsFolderAndThePageOpensInTheBrowser) 
   EXPECT_EQ(0u, read_all(page).find("<!DOCTYPE html>"));
 
   // Cancel: nothing is checked and no page is opened; the window still waits for Enter.
-  chooser_job cancel = {"check_fixtures", nullptr, ""};
+  chooser_job cancel = {"check_fixtures", nullptr, "", false};
   double_click_result c = run_with_chooser(program_dir, &cancel);
   EXPECT_TRUE(c.driven) << c.failure;
   EXPECT_EQ(2, c.code);
