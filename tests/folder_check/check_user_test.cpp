@@ -56,10 +56,11 @@ TEST_F(CheckUser, HelpTheWindowsWayAndAFolderTypedWithABackslashBeforeItsQuote) 
     SCOPED_TRACE(joined);
     program_run run = run_check_program(c.args);
     EXPECT_EQ(c.exit_code, run.exit_code);
-    if (c.out_start.empty())
+    if (c.out_start.empty()) {
       EXPECT_EQ("", run.out);
-    else
+    } else {
       EXPECT_EQ(0u, run.out.find(c.out_start)) << run.out;
+    }
     EXPECT_EQ(0u, run.err.find(c.err)) << run.err;
     if (c.err.empty()) EXPECT_EQ("", run.err);
   }
@@ -267,13 +268,14 @@ TEST_F(CheckUser, JapaneseTextsUnderAJapaneseWindows) {
   const std::string japanese =
       sjis(L"\x30d5\x30a9\x30eb\x30c0\x30fc\x306e\x78ba\x8a8d: ") + dir + "\n"  // フォルダーの確認:
       "  a.csv                   1 " + sjis(L"\x30ec\x30c3\x30b0") + "\n"      // レッグ
-      "  b.csv                   0 " + sjis(L"\x30ec\x30c3\x30b0") + ": ";
+      "  b.csv                   0 " + sjis(L"\x30ec\x30c3\x30b0") + ": " +
+      sjis(L"\x30d5\x30a1\x30a4\x30eb\x304c\x7a7a\x3067\x3059\n");  // ファイルが空です
   const lang_case cases[] = {
       {{dir}, japanese},
       {{"--lang", "ja", dir}, japanese},
       {{"--lang", "en", dir},
        "Folder check of " + dir + "\n  a.csv                   1 won leg\n"
-       "  b.csv                   0 won legs: "},
+       "  b.csv                   0 won legs: the file is empty\n"},
   };
   for (const lang_case &c : cases) {
     SCOPED_TRACE(c.args[0]);

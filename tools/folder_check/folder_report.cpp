@@ -22,7 +22,6 @@ std::string format(const char *fmt, ...) {
   return buffer;
 }
 
-const char *plural(long n) { return n == 1 ? "" : "s"; }
 
 struct listing_state {
   folder_report *report;
@@ -37,13 +36,11 @@ void on_entry(void *user, const match_folder_entry *entry) {
     skip.name = entry->name;
     skip.short_name = entry->short_name;
     if (entry->kind == MATCH_ENTRY_DIRECTORY)
-      skip.reason = "a folder, not a file";
+      skip.reason = check_text(IDS_R_SKIP_FOLDER);
     else if (entry->short_name[0])
-      skip.reason = format("the name does not end in .csv; the listing matched it through its "
-                           "short name %s",
-                           entry->short_name);
+      skip.reason = check_textf(IDS_R_SKIP_SHORT, entry->short_name);
     else
-      skip.reason = "the name does not end in .csv";
+      skip.reason = check_text(IDS_R_SKIP_NOT_CSV);
     report->skipped.push_back(skip);
     return;
   }
@@ -63,78 +60,65 @@ void on_entry(void *user, const match_folder_entry *entry) {
 
 std::string encoding_name(int32_t encoding) {
   switch (encoding) {
-    case MATCH_ENCODING_UTF16LE: return "UTF-16 (little-endian)";
-    case MATCH_ENCODING_UTF16BE: return "UTF-16 (big-endian)";
-    case MATCH_ENCODING_UTF32LE: return "UTF-32 (little-endian)";
-    case MATCH_ENCODING_UTF32BE: return "UTF-32 (big-endian)";
+    case MATCH_ENCODING_UTF16LE: return check_text(IDS_R_ENC_UTF16LE);
+    case MATCH_ENCODING_UTF16BE: return check_text(IDS_R_ENC_UTF16BE);
+    case MATCH_ENCODING_UTF32LE: return check_text(IDS_R_ENC_UTF32LE);
+    case MATCH_ENCODING_UTF32BE: return check_text(IDS_R_ENC_UTF32BE);
   }
-  return "a wide encoding";
+  return check_text(IDS_R_ENC_WIDE);
 }
 
 std::string open_failure(const folder_file &file, unsigned code_page) {
   if (match_name_lost_characters(file.name.c_str()))
-    return format("the file name holds characters that the system's code page (%u) cannot "
-                  "represent, so the plug-in cannot open it; rename the file",
-                  code_page);
+    return check_textf(IDS_R_NAME_LOST, code_page);
   switch (file.read.error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return "another program holds the file open and lets no one else read it";
-    case ERROR_ACCESS_DENIED: return "access to the file is denied";
+      return check_text(IDS_R_SHARING);
+    case ERROR_ACCESS_DENIED: return check_text(IDS_R_DENIED);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "the file was gone when it was opened (removed or renamed meanwhile)";
-    case ERROR_FILENAME_EXCED_RANGE: return "the path is too long";
+      return check_text(IDS_R_GONE);
+    case ERROR_FILENAME_EXCED_RANGE: return check_text(IDS_R_PATH_LONG);
   }
-  return format("the file could not be opened (system error %lu)",
-                static_cast<unsigned long>(file.read.error));
+  return check_textf(IDS_R_OPEN_FAILED, static_cast<unsigned long>(file.read.error));
 }
 
 // Why a listed file yields no record. The order follows the reader: reading, then the header
 // and its empty line, then the body.
 std::string text_reason(const match_file_report &read) {
   const match_report &t = read.text;
-  if (read.got == 0) return "the file is empty";
+  if (read.got == 0) return check_text(IDS_R_EMPTY);
   if (t.encoding != MATCH_ENCODING_BYTES)
-    return "the file is saved as " + encoding_name(t.encoding) +
-           "; save it in the system's code page (ANSI) instead";
+    return check_textf(IDS_R_WIDE, encoding_name(t.encoding).c_str());
   if (t.stop == MATCH_STOP_NUL_IN_HEADER)
-    return format("a NUL byte stands in the header (line %d), before the empty line that ends it",
-                  t.nul_line);
+    return check_textf(IDS_R_NUL_HEADER, t.nul_line);
   if (t.stop == MATCH_STOP_NO_BLANK_LINE) {
     if (t.line_ends == MATCH_ENDS_LF)
-      return "the lines end in LF alone; the empty line after the header must be CR LF CR LF";
+      return check_text(IDS_R_LF);
     if (t.line_ends == MATCH_ENDS_CR)
-      return "the lines end in CR alone; the empty line after the header must be CR LF CR LF";
-    return "no empty line (CR LF CR LF) after the header";
+      return check_text(IDS_R_CR);
+    return check_text(IDS_R_NO_BLANK);
   }
   if (t.body_lines == 0)
     return t.stop == MATCH_STOP_NUL_IN_BODY
-               ? format("a NUL byte ends the body at its first line (line %d)", t.nul_line)
-               : "nothing follows the empty line after the header";
+               ? check_textf(IDS_R_NUL_FIRST_BODY, t.nul_line)
+               : check_text(IDS_R_NOTHING_AFTER);
   if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
-    return format("a NUL byte at the start of line %d ends the body early; nothing after it is "
-                  "read",
-                  t.nul_line);
+    return check_textf(IDS_R_NUL_EARLY, t.nul_line);
   if (t.marks == 0) {
     if (t.semicolon_lines)
-      return format("the fields are separated by \";\" (line %d), not by plain commas",
-                    t.first_semicolon_line);
+      return check_textf(IDS_R_SEMICOLON, t.first_semicolon_line);
     if (t.tab_lines)
-      return format("the fields are separated by tabs (line %d), not by plain commas",
-                    t.first_tab_line);
+      return check_textf(IDS_R_TAB, t.first_tab_line);
     if (t.spaced_fields)
-      return format("the fields are separated by a comma and a space (line %d); the reader "
-                    "needs plain commas with nothing after them",
-                    t.first_spaced_line);
+      return check_textf(IDS_R_SPACED, t.first_spaced_line);
   }
-  if (t.round_lines == 0) return "no round lines (lines that begin with a round number)";
+  if (t.round_lines == 0) return check_text(IDS_R_NO_ROUNDS);
   if (t.leg_end_lines == 0)
     return t.lower_d_lines
-               ? format("no leg-end line: the legs end with a lower-case d (line %d), the reader "
-                        "needs a capital D",
-                        t.first_lower_d_line)
-               : "no leg-end line (a line that begins with D), so no leg is ever closed";
+               ? check_textf(IDS_R_LOWER_D, t.first_lower_d_line)
+               : check_text(IDS_R_NO_LEG_END);
   if (t.marks == 0) {
     if (t.marks_out_of_range) {
       if (t.first_marked_out_of_range_round > MATCH_ROUNDS)
@@ -145,14 +129,13 @@ std::string text_reason(const match_file_report &read) {
                     "to read; rounds above 100 are not read",
                     t.first_marked_out_of_range_line);
     }
-    return "no marked score: no round holds a checkout in parentheses or with a minus sign, so "
-           "no leg has a winner";
+    return check_text(IDS_R_NO_MARK);
   }
-  if (t.marked_legs_closed == 0) return "no leg-end line follows a leg with a marked score";
+  if (t.marked_legs_closed == 0) return check_text(IDS_R_NOT_CLOSED);
   if (read.legs_lost)
-    return format("there was no memory to keep its %d won leg%s", read.legs_lost,
-                  plural(read.legs_lost));
-  return "no won leg";
+    return check_textf(read.legs_lost == 1 ? IDS_R_NO_MEMORY_KEEP_ONE : IDS_R_NO_MEMORY_KEEP_MANY,
+                       read.legs_lost);
+  return check_text(IDS_R_NO_WON);
 }
 
 void sort_players(folder_report *report) {
@@ -207,14 +190,11 @@ std::string file_reason(const folder_file &file, unsigned code_page) {
   switch (file.read.stage) {
     case MATCH_FILE_OPEN_FAILED: return open_failure(file, code_page);
     case MATCH_FILE_SIZE_FAILED:
-      return format("the file's size could not be had (system error %lu)",
-                    static_cast<unsigned long>(file.read.error));
+      return check_textf(IDS_R_SIZE, static_cast<unsigned long>(file.read.error));
     case MATCH_FILE_NO_MEMORY:
-      return format("there is no memory for the file's text (%lu bytes)",
-                    static_cast<unsigned long>(file.read.size));
+      return check_textf(IDS_R_NO_MEMORY_TEXT, static_cast<unsigned long>(file.read.size));
     case MATCH_FILE_READ_FAILED:
-      return format("reading the file failed (system error %lu)",
-                    static_cast<unsigned long>(file.read.error));
+      return check_textf(IDS_R_READ_FAILED, static_cast<unsigned long>(file.read.error));
   }
   return text_reason(file.read);
 }
@@ -224,17 +204,15 @@ std::vector<std::string> file_warnings(const folder_file &file) {
   if (file.legs == 0 || file.read.stage != MATCH_FILE_READ) return out;
   const match_report &t = file.read.text;
   if (!t.first_line_has_comma) {
-    out.push_back(format("line 1: the first line holds no comma, so no player name is read; "
-                         "%d won leg%s listed under an empty name",
-                         file.legs, file.legs == 1 ? " is" : "s are"));
+    out.push_back(
+        check_textf(file.legs == 1 ? IDS_W_NO_COMMA_ONE : IDS_W_NO_COMMA_MANY, file.legs));
   } else {
     for (int p = 0; p < 2; ++p) {
       const int legs = t.column_legs[p];
       if (!t.name_empty[p] || legs == 0) continue;
-      out.push_back(format("line 1: player %d's name is empty%s; %d won leg%s listed under an "
-                           "empty name",
-                           p + 1, t.name_quoted[p] ? " (\"\" in quotes)" : "", legs,
-                           legs == 1 ? " is" : "s are"));
+      out.push_back(check_textf(legs == 1 ? IDS_W_NAME_EMPTY_ONE : IDS_W_NAME_EMPTY_MANY, p + 1,
+                                t.name_quoted[p] ? check_text(IDS_W_NAME_QUOTED).c_str() : "",
+                                legs));
     }
   }
   for (int p = 0; p < 2; ++p)
@@ -243,21 +221,18 @@ std::vector<std::string> file_warnings(const folder_file &file) {
                            "first 63",
                            p + 1));
   if (t.legs_without_start_score)
-    out.push_back(format("line %d: no start-score line (such as \",501,501\") comes before this "
-                         "leg; %d won leg%s listed at start score 0",
-                         t.first_leg_without_start_score_line, t.legs_without_start_score,
-                         t.legs_without_start_score == 1 ? " is" : "s are"));
+    out.push_back(check_textf(
+        t.legs_without_start_score == 1 ? IDS_W_NO_START_ONE : IDS_W_NO_START_MANY,
+        t.first_leg_without_start_score_line, t.legs_without_start_score));
   if (t.rounds_out_of_range) {
     std::string more = t.rounds_out_of_range > 1
-                           ? format(" (%d such lines)", t.rounds_out_of_range)
+                           ? check_textf(IDS_W_SUCH_LINES, t.rounds_out_of_range)
                            : std::string();
     if (t.first_out_of_range_round > MATCH_ROUNDS)
       out.push_back(format("line %d: round %d is above 100 and is not read%s",
                            t.first_out_of_range_line, t.first_out_of_range_round, more.c_str()));
     else
-      out.push_back(format("line %d: the round number is too large to read; the line is not "
-                           "read%s",
-                           t.first_out_of_range_line, more.c_str()));
+      out.push_back(check_textf(IDS_W_ROUND_TOO_LARGE, t.first_out_of_range_line, more.c_str()));
   }
   if (t.wrapped_scores)
     out.push_back(format("line %d: a score outside -32768 to 32767 is kept as its low 16 bits, "
@@ -266,18 +241,15 @@ std::vector<std::string> file_warnings(const folder_file &file) {
                          t.wrapped_scores > 1 ? format(" (%d such scores)", t.wrapped_scores).c_str()
                                               : ""));
   if (t.lower_d_lines)
-    out.push_back(format("line %d: a line that begins with a lower-case d ends no leg",
-                         t.first_lower_d_line));
+    out.push_back(check_textf(IDS_W_LOWER_D, t.first_lower_d_line));
   if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
-    out.push_back(format("line %d: a NUL byte at the start of the line ends the body; nothing "
-                         "after it is read",
-                         t.nul_line));
+    out.push_back(check_textf(IDS_W_NUL_BODY, t.nul_line));
   else if (t.marked_leg_open)
-    out.push_back("the last leg has a marked score but no leg-end line (D) closes it; it is not "
-                  "kept");
+    out.push_back(check_text(IDS_W_OPEN_LEG));
   if (file.read.legs_lost)
-    out.push_back(format("there was no memory to keep %d more won leg%s", file.read.legs_lost,
-                         plural(file.read.legs_lost)));
+    out.push_back(check_textf(
+        file.read.legs_lost == 1 ? IDS_W_NO_MEMORY_MORE_ONE : IDS_W_NO_MEMORY_MORE_MANY,
+        file.read.legs_lost));
   return out;
 }
 
