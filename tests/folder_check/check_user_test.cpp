@@ -62,7 +62,9 @@ TEST_F(CheckUser, HelpTheWindowsWayAndAFolderTypedWithABackslashBeforeItsQuote) 
       EXPECT_EQ(0u, run.out.find(c.out_start)) << run.out;
     }
     EXPECT_EQ(0u, run.err.find(c.err)) << run.err;
-    if (c.err.empty()) EXPECT_EQ("", run.err);
+    if (c.err.empty()) {
+      EXPECT_EQ("", run.err);
+    }
   }
 }
 
