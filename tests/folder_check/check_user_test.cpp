@@ -246,6 +246,52 @@ TEST_F(CheckUser, NamesSavedAsUtf8AreWarnedOf) {
   }
 }
 
+// A reason that is true but leaves the user guessing says what the check saw, at which line;
+// the same reason without that sight stays as it was.
+TEST_F(CheckUser, ReasonsSayWhatTheySaw) {
+  const std::string rounds = "1,180,321,60,441\r\n2,180,141,60,381\r\n";
+  struct hint_case {
+    const char *what;
+    std::string text;
+    std::string reason;
+  };
+  const hint_case cases[] = {
+      {"spaces alone where the empty line should be",
+       "Ev,Al,,Bo\r\n  \r\n,501,501\r\n" + rounds + "3,(141),0,,381\r\nD\r\n",
+       "no empty line (CR LF CR LF) after the header; line 2 holds spaces alone; the empty line "
+       "after the header must hold nothing at all"},
+      {"a space before D",
+       "Ev,Al,,Bo\r\n\r\n,501,501\r\n" + rounds + "3,(141),0,,381\r\n D\r\n",
+       "no leg-end line (a line that begins with D), so no leg is ever closed; line 7 begins "
+       "with a space before the D; a leg-end line must begin with the D itself"},
+      {"every field in double quotes",
+       "\"Ev\",\"Al\",\"\",\"Bo\"\r\n\r\n\"\",\"501\",\"501\"\r\n\"1\",\"180\",\"321\",\"60\",\"441\"\r\n"
+       "\"D\"\r\n",
+       "no round lines (lines that begin with a round number); every field of line 3 is in "
+       "double quotes, as a spreadsheet exports them; the reader takes no quotes, so save the "
+       "file without them"},
+      {"a -0",
+       "Ev,Al,,Bo\r\n\r\n,501,501\r\n" + rounds + "3,-0,0,,381\r\nD\r\n",
+       "no marked score: no round holds a checkout in parentheses or with a minus sign, so no "
+       "leg has a winner; the -0 on line 6 marks nothing: a minus sign marks a checkout only "
+       "before a score above 0"},
+      {"no marked score and nothing to add",
+       "Ev,Al,,Bo\r\n\r\n,501,501\r\n" + rounds + "3,141,0,,381\r\nD\r\n",
+       "no marked score: no round holds a checkout in parentheses or with a minus sign, so no "
+       "leg has a winner"},
+  };
+  for (const hint_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = make_temp_folder("x7r_check_hints");
+    write_bytes(dir + "\\m.csv", c.text);
+    folder_report report;
+    build_folder_report(dir.c_str(), &report);
+    ASSERT_EQ(1u, report.files.size());
+    EXPECT_EQ(0, report.files[0].legs);
+    EXPECT_EQ(c.reason, report.files[0].reason);
+  }
+}
+
 // Under the Japanese code page and UI language (the Japanese locale's entry) the texts are
 // Japanese, chosen as the dialog is, and --lang en gives the English; the JSON is the same.
 TEST_F(CheckUser, JapaneseTextsUnderAJapaneseWindows) {

@@ -100,3 +100,10 @@
 #define IDS_W_OPEN_LEG 1148
 #define IDS_W_NO_MEMORY_MORE_ONE 1149
 #define IDS_W_NO_MEMORY_MORE_MANY 1150
+
+// What the check saw behind a reason.
+#define IDS_H_BLANKS_ONLY 1200
+#define IDS_H_ALL_QUOTED 1201
+#define IDS_H_SPACE_BEFORE_D 1202
+#define IDS_H_MINUS_ZERO 1203
+#define IDS_H_JOIN 1210

@@ -11,8 +11,12 @@
 #include "records/record_library.h"
 #include "tools/folder_check/check_texts.h"
 #include "tools/folder_check/encoding_warning.h"
+#include "tools/folder_check/reason_hints.h"
 
 namespace {
+// How much of a file the hints behind a reason look at: the lines they name are near the top.
+const size_t kHintBytes = 1 << 20;
+
 std::string format(const char *fmt, ...) {
   char buffer[1024];
   va_list args;
@@ -302,6 +306,14 @@ void build_folder_report(const char *folder, folder_report *report) {
       report->records.push_back(leg);
     }
     file.reason = file_reason(file, report->code_page);
+    if (file.legs == 0 && file.read.stage == MATCH_FILE_READ && file.read.got > 0) {
+      const std::string at = report->folder.empty() || report->folder.back() == '\\'
+                                 ? report->folder
+                                 : report->folder + "\\";
+      const std::string hint =
+          reason_hint(read_file_head(at + file.name, kHintBytes), file.read.text);
+      if (!hint.empty()) file.reason += check_textf(IDS_H_JOIN, hint.c_str());
+    }
     file.warnings = file_warnings(file);
     std::vector<std::string> names;
     for (int i = 0; i < file.legs; ++i) {
