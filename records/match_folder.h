@@ -79,18 +79,23 @@ typedef void (*match_entry_fn)(void *user, const match_folder_entry *entry);
 
 // Results of list_match_folder.
 enum match_listing {
-  MATCH_LISTING_STARTED = 1,   // the listing ran; entry was called for every entry
-  MATCH_LISTING_FAILED = 0,    // no folder given, or the platform refused the listing
-  MATCH_LISTING_TOO_LONG = -1  // the folder leaves no room for "\*.csv" in MATCH_PATH_SIZE
+  MATCH_LISTING_STARTED = 1,    // the listing ran; entry was called for every entry
+  MATCH_LISTING_FAILED = 0,     // no folder given, or the platform refused the listing
+  MATCH_LISTING_TOO_LONG = -1,  // the folder leaves no room for "\*.csv" in MATCH_PATH_SIZE
+  MATCH_LISTING_BROKE_OFF = 2,  // the listing started, then FindNextFileA failed with another
+                                // error than ERROR_NO_MORE_FILES: entry was called for the
+                                // entries listed until then, and the rest is unknown
 };
 
 // Lists "<folder>\*.csv" and calls entry for every entry the platform returns, in its order.
-// *error (when not null) receives the system's error code of a refused listing, else 0.
+// *error (when not null) receives the system's error code of a refused listing or of one that
+// broke off, else 0.
 int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, uint32_t *error);
 
 // Rebuilds the library from every match file of folder, in listing order, with the wait cursor
 // shown meanwhile. 1 when the listing was started, 0 when it couldn't be (the library is then
-// empty).
+// empty). A listing that breaks off keeps the legs of the files listed until then and counts
+// as started.
 int32_t scan_match_folder(const char *folder, plugin_context *ctx);
 
 // What stands at a path given as a folder.

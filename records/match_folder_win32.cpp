@@ -173,8 +173,12 @@ int32_t list_match_folder(const char *folder, match_entry_fn entry, void *user, 
     }
     entry(user, &e);
   } while (sys_find_next(listing, &found));
+  // The listing ends with ERROR_NO_MORE_FILES; any other error broke it off part-way.
+  const DWORD end_error = sys_last_error();
   sys_find_close(listing);
-  return MATCH_LISTING_STARTED;
+  if (end_error == ERROR_NO_MORE_FILES) return MATCH_LISTING_STARTED;
+  if (error) *error = end_error;
+  return MATCH_LISTING_BROKE_OFF;
 }
 
 int32_t scan_match_folder(const char *folder, plugin_context *ctx) {
@@ -182,8 +186,8 @@ int32_t scan_match_folder(const char *folder, plugin_context *ctx) {
   clear_record_library(ctx);
   // A folder too long for the pattern lists nothing; an entry whose full path would not fit is
   // skipped, and so is an entry that only its short name made match.
-  int32_t result =
-      list_match_folder(folder, read_listed_file, ctx, nullptr) == MATCH_LISTING_STARTED ? 1 : 0;
+  const int32_t listing = list_match_folder(folder, read_listed_file, ctx, nullptr);
+  int32_t result = listing == MATCH_LISTING_STARTED || listing == MATCH_LISTING_BROKE_OFF ? 1 : 0;
   trim_record_library(ctx);
   sys_show_cursor(previous);
   return result;

@@ -221,10 +221,13 @@ TEST_F(CheckProgram, ReportTextOfASmallFolder) {
   EXPECT_EQ("Folder check of " + dir + "\n" + files +
                 "3 files, 2 with won legs, 3 won legs in all\n"
                 "\n"
-                "  Player  Start  Legs  3-dart average\n"
-                "  Al        501     1          167.00\n"
-                "  Bea       301     1          150.50\n"
-                "  Bea       501     1          501.00\n",
+                "  Player  Start  Legs  Mean of legs  Points per visit\n"
+                "  Al        501     1        167.00            167.00\n"
+                "  Bea       301     1        150.50            150.50\n"
+                "  Bea       501     1        501.00            501.00\n"
+                "  Mean of legs: each leg's 3-dart average, averaged over the legs (the ghost replays one "
+                "leg at a time; the HTML and JSON reports' average). Points per visit: all points "
+                "over all visits.\n",
             run.out);
 }
 
@@ -281,13 +284,22 @@ TEST(CheckText, ColumnsAlignByDisplayWidth) {
     file.name = page.file;
     file.legs = 3;
     report.files.push_back(file);
-    for (const std::string &name : page.names)
-      report.players.push_back(folder_player{name, 501, 1, 3, 501, 0, {}});
+    for (const std::string &name : page.names) {
+      folder_leg leg = {};
+      std::memcpy(leg.record.name, name.data(), name.size());
+      leg.record.start_score = 501;
+      leg.record.rounds[0] = 180;
+      leg.record.rounds[1] = 180;
+      leg.record.rounds[2] = -141;
+      compute_leg_figures(leg.record, &leg.figures);
+      report.records.push_back(leg);
+    }
     std::string text = format_folder_report(report);
     std::istringstream lines(text.substr(text.find("  Player")));
     std::string line;
     std::vector<int> ends;
-    while (std::getline(lines, line)) {
+    // The heading and the three rows; the notes below them are prose.
+    while (std::getline(lines, line) && ends.size() < 4) {
       size_t at = line.find("Start");
       size_t end = at != std::string::npos ? at + 5 : line.find(" 501 ") + 4;
       ASSERT_LT(end, line.size()) << line;
@@ -320,8 +332,11 @@ TEST_F(CheckProgram, JapaneseNamesInCodePage932) {
             "  " + file + std::string(12, ' ') + "    1 won leg\n"
             "1 file, 1 with won legs, 1 won leg in all\n"
             "\n"
-            "  Player     Start  Legs  3-dart average\n"
-            "  " + yamada + "    501     1          167.00\n",
+            "  Player     Start  Legs  Mean of legs  Points per visit\n"
+            "  " + yamada + "    501     1        167.00            167.00\n"
+            "  Mean of legs: each leg's 3-dart average, averaged over the legs (the ghost replays one "
+            "leg at a time; the HTML and JSON reports' average). Points per visit: all points "
+            "over all visits.\n",
             run.out);
   program_run list = run_check_program({"--list", dir});
   EXPECT_EQ("1\t" + file + "\n", list.out);

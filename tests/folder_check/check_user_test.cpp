@@ -333,10 +333,12 @@ TEST_F(CheckUser, JapaneseTextsUnderAJapaneseWindows) {
   }
   // The player table's columns line up under the Japanese headings.
   program_run run = run_check_program({dir});
+  // プレイヤー 開始スコア レッグ数 レッグ平均 ラウンド平均
   const std::string head = sjis(L"  \x30d7\x30ec\x30a4\x30e4\x30fc \x958b\x59cb\x30b9\x30b3\x30a2"
-                                L" \x30ec\x30c3\x30b0\x6570    3 \x30c0\x30fc\x30c4\x5e73\x5747\n");
+                                L" \x30ec\x30c3\x30b0\x6570  \x30ec\x30c3\x30b0\x5e73\x5747"
+                                L"  \x30e9\x30a6\x30f3\x30c9\x5e73\x5747\n");
   EXPECT_NE(std::string::npos, run.out.find(head + "  " + yamada + "         501        1"
-                                            "          167.00\n"))
+                                            "      167.00        167.00\n"))
       << run.out;
   // Errors and usage in Japanese too; --lang en turns them back.
   program_run missing = run_check_program({dir + "\\none"});

@@ -12,7 +12,9 @@
 #include "check_support.h"
 #include "records/record_library.h"
 #include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
+#include "tools/report/report_model.h"
 
 namespace {
 // A string of every byte of a literal, NUL bytes included.
@@ -28,10 +30,23 @@ const folder_file *find_file(const folder_report &report, const std::string &nam
   return nullptr;
 }
 
-const folder_player *find_player(const folder_report &report, const std::string &name,
-                                 int32_t start) {
-  for (const folder_player &p : report.players)
-    if (p.name == name && p.start_score == start) return &p;
+// The players of a report as the page and the JSON have them, and the text with them.
+struct modelled {
+  report_input input;
+  report_model model;
+};
+
+void model_of(const folder_report &report, modelled *out) {
+  folder_report_input(report, &out->input);
+  build_report_model(out->input, &out->model);
+}
+
+const report_start *find_start(const report_model &model, const std::string &name,
+                               int32_t start) {
+  for (const report_player &p : model.players)
+    if (p.name == name)
+      for (const report_start &s : p.starts)
+        if (s.start_score == start) return &s;
   return nullptr;
 }
 
@@ -104,29 +119,33 @@ TEST_F(FolderCheck, FixtureFilesGiveTheirLegsOrTheirTrueReason) {
   // Players by name, then start score: Eve's two 501 legs took 5 and 3 visits for 1002
   // points; Finn won a 301 leg in three visits; Gus's leg scores 140 of its 501; Max's leg had
   // no start-score line; the empty name won at 301.
-  ASSERT_EQ(5u, report.players.size());
-  EXPECT_EQ("", report.players[0].name);
-  EXPECT_EQ("Eve", report.players[1].name);
-  const folder_player *eve = find_player(report, "Eve", 501);
+  modelled m;
+  model_of(report, &m);
+  ASSERT_EQ(5u, m.model.players.size());
+  EXPECT_EQ("", m.model.players[0].name);
+  EXPECT_EQ("Eve", m.model.players[1].name);
+  const report_start *eve = find_start(m.model, "Eve", 501);
   ASSERT_NE(nullptr, eve);
-  EXPECT_EQ(2, eve->legs);
-  EXPECT_EQ(8, eve->visits);
-  EXPECT_EQ(1002, eve->points);
-  EXPECT_EQ(0, eve->not_adding);
-  const folder_player *finn = find_player(report, "Finn", 301);
+  EXPECT_EQ(2, eve->figures.legs);
+  EXPECT_EQ(8, eve->figures.visits_total);
+  EXPECT_EQ(1002, eve->figures.points_total);
+  EXPECT_EQ(0, eve->figures.not_adding);
+  const report_start *finn = find_start(m.model, "Finn", 301);
   ASSERT_NE(nullptr, finn);
-  EXPECT_EQ(1, finn->legs);
-  EXPECT_EQ(3, finn->visits);
-  const folder_player *gus = find_player(report, "Gus", 501);
+  EXPECT_EQ(1, finn->figures.legs);
+  EXPECT_EQ(3, finn->figures.visits_total);
+  const report_start *gus = find_start(m.model, "Gus", 501);
   ASSERT_NE(nullptr, gus);
-  EXPECT_EQ(1, gus->not_adding);
-  const folder_player *max = find_player(report, "Max", 0);
+  EXPECT_EQ(1, gus->figures.not_adding);
+  const report_start *max = find_start(m.model, "Max", 0);
   ASSERT_NE(nullptr, max);
-  EXPECT_EQ(1, max->not_adding);
-  ASSERT_NE(nullptr, find_player(report, "", 301));
+  EXPECT_EQ(1, max->figures.not_adding);
+  ASSERT_NE(nullptr, find_start(m.model, "", 301));
 
   std::string text = format_folder_report(report);
-  EXPECT_NE(std::string::npos, text.find("125.25")) << text;  // Eve: 1002 points in 8 visits
+  // Eve: legs of 100.20 and 167.00, a mean of 133.60; 1002 points in 8 visits, 125.25.
+  EXPECT_NE(std::string::npos, text.find("  Eve          501     2        133.60            125.25\n"))
+      << text;
   EXPECT_NE(std::string::npos, text.find("17 files, 4 with won legs, 6 won legs in all\n")) << text;
 }
 
@@ -151,12 +170,16 @@ TEST_F(FolderCheck, RecordsKeepTheirSourceFileAndLegNumberInThePluginsOrder) {
   }
   for (size_t f = 0; f < report.files.size(); ++f)
     EXPECT_EQ(report.files[f].legs, next_leg[f] - 1) << report.files[f].name;
+  modelled m;
+  model_of(report, &m);
   int in_players = 0;
-  for (const folder_player &p : report.players)
-    for (int r : p.records) {
-      ++in_players;
-      EXPECT_EQ(p.start_score, report.records[r].record.start_score);
-    }
+  for (const report_player &p : m.model.players)
+    for (const report_start &st : p.starts)
+      for (int j : st.legs) {
+        ++in_players;
+        const int r = p.legs[static_cast<size_t>(j)];
+        EXPECT_EQ(st.start_score, report.records[static_cast<size_t>(r)].record.start_score);
+      }
   EXPECT_EQ(ctx.record_count, in_players);
   clear_record_library(&ctx);
 }
@@ -291,8 +314,9 @@ TEST_F(FolderCheck, PathsOverTheLimit) {
   ASSERT_EQ(FOLDER_LISTED, report.state);
   expect_file(report, {"a.csv", 1, "", {}});
   expect_file(report, {"ab.csv", 0,
-                       "the full path is 260 characters, over the 259 that Windows allows; the "
-                       "plug-in skips the file (move the folder higher up, or shorten the name)",
+                       "the full path is 260 characters, over the 259 of Windows' path limit "
+                       "(MAX_PATH: 260 bytes with the ending NUL); the plug-in skips the file "
+                       "(move the folder higher up, or shorten the name)",
                        {}});
   EXPECT_EQ(0, folder_report_exit_code(report));
 
@@ -300,8 +324,9 @@ TEST_F(FolderCheck, PathsOverTheLimit) {
   build_folder_report(too_long.c_str(), &report);
   EXPECT_EQ(FOLDER_TOO_LONG, report.state);
   EXPECT_EQ(2, folder_report_exit_code(report));
-  EXPECT_EQ("The folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within 259 "
-            "characters, and " + too_long + " leaves no room for it",
+  EXPECT_EQ("The folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within the "
+            "259 characters of Windows' path limit (MAX_PATH: 260 bytes with the ending NUL), "
+            "and " + too_long + " leaves no room for it",
             folder_problem(report));
 }
 
@@ -390,26 +415,4 @@ TEST_F(FolderCheck, FoldersThatCannotBeCheckedAndFoldersWithoutMatchFiles) {
   }
 }
 
-TEST(FolderCheckFigures, RecordFiguresStopAtTheMarkedScore) {
-  struct figures_case {
-    std::vector<int16_t> rounds;
-    int visits;
-    long points;
-  };
-  const figures_case cases[] = {
-      {{100, 140, 180, -81, 60}, 4, 501},
-      {{-170}, 1, 170},
-      {{60, 0, 45}, 3, 105},  // no marked score: up to the last round that scored
-      {{}, 0, 0},
-  };
-  for (const figures_case &c : cases) {
-    match_record r = {};
-    for (size_t k = 0; k < c.rounds.size(); ++k) r.rounds[k] = c.rounds[k];
-    int visits;
-    long points;
-    record_figures(r, &visits, &points);
-    EXPECT_EQ(c.visits, visits);
-    EXPECT_EQ(c.points, points);
-  }
-}
 }  // namespace

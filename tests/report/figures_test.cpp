@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/report/leg_figures.h"
@@ -46,6 +48,8 @@ const leg_case kLegs[] = {
      33.6667, 33.6667, 3, 0, 0, 0},
     {"no marked score: visits up to the last round that scored", make_leg(501, {60, 60}), 2, 120,
      0, false, false, 60.0, 60.0, 2, 0, 0, 0},
+    {"no rounds at all: no visits", make_leg(501, {}), 0, 0, 0, false, false, 0.0, 0.0, 0, 0, 0,
+     0},
     {"rounds after the marked score are not part of the leg", make_leg(40, {-40, 60, 180}), 1,
      40, 40, true, true, 40.0, 40.0, 1, 0, 0, 0},
     {"all 100 rounds used", [] {
@@ -163,5 +167,80 @@ TEST(PlayerFigures, NoLegsGivesZeros) {
   EXPECT_EQ(f.best_leg_visits, 0);
   EXPECT_EQ(f.average_mean, 0.0);
   EXPECT_EQ(f.bin_legs[0], 0);
+}
+// Every printed average: half away from zero on the exact fraction. The edges are fractions
+// that end in a 5 exactly at the first dropped digit, which a double holds a hair below (0.575
+// is 0.57499999... as a double), signs, a zero denominator and numerators whose working passes
+// 64 bits.
+TEST(Rounding, HalfAwayFromZeroOnTheExactFraction) {
+  const struct {
+    int64_t numerator, denominator;
+    int decimals;
+    const char *text;
+  } cases[] = {
+      {23, 40, 2, "0.58"},       {29, 200, 2, "0.15"},    {16701, 200, 2, "83.51"},
+      {-23, 40, 2, "-0.58"},     {23, -40, 2, "-0.58"},   {-23, -40, 2, "0.58"},
+      {1, 8, 2, "0.13"},         {1, 3, 2, "0.33"},       {2, 3, 2, "0.67"},
+      {1002, 8, 2, "125.25"},    {1002, 8, 1, "125.3"},   {1, 2, 0, "1"},
+      {-1, 2, 0, "-1"},          {-4, 1000, 2, "0.00"},   {0, 7, 2, "0.00"},
+      {5, 0, 2, "0.00"},         {1, 32, 4, "0.0313"},    {301, 3, 4, "100.3333"},
+      {501, 1, 2, "501.00"},     {(int64_t{1} << 40) + 1, 3, 2, "366503875925.67"},
+      // Past 64 bits in the working: the wide path gives the same rule.
+      {100000000000000001, 3, 2, "33333333333333333.67"},
+      {1000000000000002, 3, 4, "333333333333334.0000"},
+      {100000000000000001, -6, 2, "-16666666666666666.83"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(c.denominator));
+    EXPECT_EQ(c.text, average_text(c.numerator, c.denominator, c.decimals));
+  }
+}
+
+// The mean over legs of their averages, from the legs' points and visits: the first two sets
+// are means that a sum of doubles lands a hair below their 5 (8.675 as 8.67499...).
+TEST(Rounding, MeanOfLegAveragesFromTheExactSum) {
+  const struct {
+    std::vector<std::pair<int, int>> legs;  // points, visits
+    const char *two, *four;
+  } cases[] = {
+      {{{73, 20}, {137, 10}}, "8.68", "8.6750"},
+      {{{188, 4}, {120, 20}, {342, 20}, {78, 30}}, "18.18", "18.1750"},
+      {{{501, 8}, {501, 4}, {250, 3}}, "90.40", "90.4028"},
+      {{{501, 9}, {501, 7}, {501, 11}}, "57.59", "57.5945"},
+      {{{1, 3}, {2, 3}}, "0.50", "0.5000"},
+      {{{1000, 100}}, "10.00", "10.0000"},
+      {{{40, 0}}, "0.00", "0.0000"},  // a leg of no visits averages 0
+      {{}, "0.00", "0.0000"},
+  };
+  for (const auto &c : cases) {
+    leg_mean mean;
+    std::memset(&mean, 0, sizeof mean);
+    for (const auto &leg : c.legs) add_leg_to_mean(&mean, leg.first, leg.second);
+    std::string two, four;
+    append_leg_mean(&two, mean, 2);
+    append_leg_mean(&four, mean, 4);
+    EXPECT_EQ(c.two, two) << c.four;
+    EXPECT_EQ(c.four, four);
+  }
+}
+
+// A player's printed figures come from the exact parts the figures keep.
+TEST(Rounding, PlayerFiguresKeepTheirExactParts) {
+  std::vector<leg_figures> all(sizeof kLegs / sizeof kLegs[0]);
+  for (size_t i = 0; i < all.size(); ++i) compute_leg_figures(kLegs[i].record, &all[i]);
+  const int legs[] = {3, 4, 6};  // 501 in 8, 501 in 4, 250 in 3 visits; checkouts 10, 43, 50
+  player_figures f;
+  compute_player_figures(all.data(), legs, 3, &f);
+  std::string mean, first9;
+  append_leg_mean(&mean, f.average_exact, 2);
+  append_leg_mean(&first9, f.first9_exact, 4);
+  EXPECT_EQ("90.40", mean);
+  EXPECT_EQ("101.4444", first9);
+  EXPECT_EQ("62.63", average_text(f.lowest_points, f.lowest_visits, 2));  // 62.625
+  EXPECT_EQ("125.25", average_text(f.highest_points, f.highest_visits, 2));
+  EXPECT_EQ(1252, f.points_total);
+  EXPECT_EQ(15, f.visits_total);
+  EXPECT_EQ("5.00", average_text(f.visits_total, f.legs, 2));
+  EXPECT_EQ("34.33", average_text(f.checkout_total, f.checkouts, 2));
 }
 }  // namespace

@@ -344,3 +344,34 @@ TEST_F(FileFaults, ReaderReportsEveryFailedStepAndKeepsOnlyWholeLegs) {
   }
 }
 }  // namespace
+
+// The listing tells how it ended: to its end (ERROR_NO_MORE_FILES), or broken off by a step
+// that failed otherwise, with that step's error and after the entries listed until then. The
+// scan keeps the legs of those entries and counts as run either way.
+namespace {
+void count_entry(void *user, const match_folder_entry *) { ++*static_cast<int *>(user); }
+}  // namespace
+
+TEST_F(FileFaults, AListingThatBreaksOffSaysSoWithItsError) {
+  int whole_entries = 0;
+  uint32_t error = 123;
+  faults_install();
+  ASSERT_EQ(MATCH_LISTING_STARTED, list_match_folder(dir.c_str(), count_entry, &whole_entries, &error));
+  EXPECT_EQ(0u, error);
+  const long steps = faults_calls(FC_FIND_NEXT);
+  ASSERT_GT(whole_entries, 2);
+  // The last step is the one that finds no more entries: failed otherwise, it too breaks off.
+  for (long n = 1; n <= steps; ++n) {
+    SCOPED_TRACE("FindNextFileA fails at call " + std::to_string(n));
+    faults_arm({FC_FIND_NEXT, n, FAULT_FAIL, false, nullptr});
+    int entries = 0;
+    error = 0;
+    EXPECT_EQ(MATCH_LISTING_BROKE_OFF, list_match_folder(dir.c_str(), count_entry, &entries, &error));
+    EXPECT_EQ(static_cast<uint32_t>(ERROR_NOT_ENOUGH_MEMORY), error);
+    EXPECT_EQ(n, entries);
+    EXPECT_EQ(0u, faults_open_listings());
+    faults_remove();
+    faults_install();
+  }
+  faults_remove();
+}

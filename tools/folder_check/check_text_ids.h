@@ -107,3 +107,23 @@
 #define IDS_H_SPACE_BEFORE_D 1202
 #define IDS_H_MINUS_ZERO 1203
 #define IDS_H_JOIN 1210
+
+// The player table's two averages, the listing and the standard output.
+#define IDS_HEAD_MEAN 1220
+#define IDS_HEAD_POOLED 1221
+#define IDS_AVERAGES_NOTE 1222
+#define IDS_ONE_PLAYER_SPELLINGS 1223
+#define IDS_ERR_STDOUT_NOT_WHOLE 1224
+
+// Reasons and warnings that name the reader's limits, and a listing that broke off.
+#define IDS_R_MARK_ROUND_ABOVE 1240
+#define IDS_R_MARK_ROUND_TOO_LARGE 1241
+#define IDS_R_PATH_TOO_LONG 1242
+#define IDS_W_NAME_CUT 1243
+#define IDS_W_ROUND_ABOVE 1244
+#define IDS_W_WRAPPED 1245
+#define IDS_W_SUCH_SCORES 1246
+#define IDS_LISTING_BEFORE_FIRST 1247
+#define IDS_LISTING_AFTER_ONE 1248
+#define IDS_LISTING_AFTER_MANY 1249
+#define IDS_LISTING_BROKE_OFF 1250

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,15 +16,10 @@ namespace {
 // How much of a file the hints behind a reason look at: the lines they name are near the top.
 const size_t kHintBytes = 1 << 20;
 
-std::string format(const char *fmt, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buffer, sizeof buffer, fmt, args);
-  va_end(args);
-  return buffer;
-}
-
+// Characters a path may have in the plug-in's path buffers: all but the ending NUL.
+const int kPathCharacters = MATCH_PATH_SIZE - 1;
+// Bytes a name keeps: the record's name field less its ending NUL.
+const int kNameBytes = MATCH_NAME_SIZE - 1;
 
 struct listing_state {
   folder_report *report;
@@ -35,6 +29,8 @@ struct listing_state {
 void on_entry(void *user, const match_folder_entry *entry) {
   listing_state *state = static_cast<listing_state *>(user);
   folder_report *report = state->report;
+  ++report->listed_entries;
+  report->last_listed = entry->name;
   if (entry->kind == MATCH_ENTRY_DIRECTORY || entry->kind == MATCH_ENTRY_NOT_CSV) {
     folder_skip skip;
     skip.name = entry->name;
@@ -126,12 +122,10 @@ std::string text_reason(const match_file_report &read) {
   if (t.marks == 0) {
     if (t.marks_out_of_range) {
       if (t.first_marked_out_of_range_round > MATCH_ROUNDS)
-        return format("the only marked score stands in round %d (line %d); rounds above 100 "
-                      "are not read",
-                      t.first_marked_out_of_range_round, t.first_marked_out_of_range_line);
-      return format("the only marked score stands on line %d, whose round number is too large "
-                    "to read; rounds above 100 are not read",
-                    t.first_marked_out_of_range_line);
+        return check_textf(IDS_R_MARK_ROUND_ABOVE, t.first_marked_out_of_range_round,
+                           t.first_marked_out_of_range_line, static_cast<int>(MATCH_ROUNDS));
+      return check_textf(IDS_R_MARK_ROUND_TOO_LARGE, t.first_marked_out_of_range_line,
+                         static_cast<int>(MATCH_ROUNDS));
     }
     return check_text(IDS_R_NO_MARK);
   }
@@ -142,55 +136,13 @@ std::string text_reason(const match_file_report &read) {
   return check_text(IDS_R_NO_WON);
 }
 
-void sort_players(folder_report *report) {
-  for (size_t i = 0; i < report->records.size(); ++i) {
-    const folder_leg &leg = report->records[i];
-    std::string name(leg.record.name, strnlen(leg.record.name, sizeof leg.record.name));
-    folder_player *p = nullptr;
-    for (folder_player &q : report->players)
-      if (q.name == name && q.start_score == leg.record.start_score) p = &q;
-    if (!p) {
-      report->players.push_back(folder_player{name, leg.record.start_score, 0, 0, 0, 0, {}});
-      p = &report->players.back();
-    }
-    ++p->legs;
-    p->visits += leg.visits;
-    p->points += leg.points;
-    if (!leg.adds_up) ++p->not_adding;
-    p->records.push_back(static_cast<int>(i));
-  }
-  std::stable_sort(report->players.begin(), report->players.end(),
-                   [](const folder_player &a, const folder_player &b) {
-                     if (a.name != b.name) return a.name < b.name;
-                     return a.start_score < b.start_score;
-                   });
-}
 }  // namespace
-
-void record_figures(const match_record &r, int *visits, long *points) {
-  *visits = 0;
-  *points = 0;
-  for (int k = 0; k < MATCH_ROUNDS; ++k) {
-    if (r.rounds[k] < 0) {
-      *visits = k + 1;
-      *points -= r.rounds[k];
-      return;
-    }
-    *points += r.rounds[k];
-  }
-  // No marked score: count up to the last round that scored.
-  *points = 0;
-  for (int k = 0; k < MATCH_ROUNDS; ++k)
-    if (r.rounds[k] != 0) *visits = k + 1;
-  for (int k = 0; k < *visits; ++k) *points += r.rounds[k];
-}
 
 std::string file_reason(const folder_file &file, unsigned code_page) {
   if (file.legs > 0) return "";
   if (file.path_too_long)
-    return format("the full path is %lu characters, over the 259 that Windows allows; the "
-                  "plug-in skips the file (move the folder higher up, or shorten the name)",
-                  static_cast<unsigned long>(file.path_length));
+    return check_textf(IDS_R_PATH_TOO_LONG, static_cast<unsigned long>(file.path_length),
+                       kPathCharacters, static_cast<int>(MATCH_PATH_SIZE));
   switch (file.read.stage) {
     case MATCH_FILE_OPEN_FAILED: return open_failure(file, code_page);
     case MATCH_FILE_SIZE_FAILED:
@@ -221,9 +173,7 @@ std::vector<std::string> file_warnings(const folder_file &file) {
   }
   for (int p = 0; p < 2; ++p)
     if (t.name_cut[p] && t.column_legs[p] > 0)
-      out.push_back(format("line 1: player %d's name is longer than 63 bytes and is cut to its "
-                           "first 63",
-                           p + 1));
+      out.push_back(check_textf(IDS_W_NAME_CUT, p + 1, kNameBytes, kNameBytes));
   if (t.legs_without_start_score)
     out.push_back(check_textf(
         t.legs_without_start_score == 1 ? IDS_W_NO_START_ONE : IDS_W_NO_START_MANY,
@@ -233,17 +183,17 @@ std::vector<std::string> file_warnings(const folder_file &file) {
                            ? check_textf(IDS_W_SUCH_LINES, t.rounds_out_of_range)
                            : std::string();
     if (t.first_out_of_range_round > MATCH_ROUNDS)
-      out.push_back(format("line %d: round %d is above 100 and is not read%s",
-                           t.first_out_of_range_line, t.first_out_of_range_round, more.c_str()));
+      out.push_back(check_textf(IDS_W_ROUND_ABOVE, t.first_out_of_range_line,
+                                t.first_out_of_range_round, static_cast<int>(MATCH_ROUNDS),
+                                more.c_str()));
     else
       out.push_back(check_textf(IDS_W_ROUND_TOO_LARGE, t.first_out_of_range_line, more.c_str()));
   }
   if (t.wrapped_scores)
-    out.push_back(format("line %d: a score outside -32768 to 32767 is kept as its low 16 bits, "
-                         "which changes it%s",
-                         t.first_wrapped_line,
-                         t.wrapped_scores > 1 ? format(" (%d such scores)", t.wrapped_scores).c_str()
-                                              : ""));
+    out.push_back(check_textf(
+        IDS_W_WRAPPED, t.first_wrapped_line, static_cast<int>(INT16_MIN),
+        static_cast<int>(INT16_MAX),
+        t.wrapped_scores > 1 ? check_textf(IDS_W_SUCH_SCORES, t.wrapped_scores).c_str() : ""));
   if (t.lower_d_lines)
     out.push_back(check_textf(IDS_W_LOWER_D, t.first_lower_d_line));
   if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
@@ -265,8 +215,11 @@ void build_folder_report(const char *folder, folder_report *report) {
   report->files.clear();
   report->skipped.clear();
   report->records.clear();
-  report->players.clear();
   report->legs = 0;
+  report->listing_broke_off = false;
+  report->listing_error = 0;
+  report->listed_entries = 0;
+  report->last_listed.clear();
 
   plugin_context ctx;
   std::memset(&ctx, 0, sizeof ctx);
@@ -275,6 +228,9 @@ void build_folder_report(const char *folder, folder_report *report) {
   int32_t listing = list_match_folder(folder, on_entry, &state, &error);
   if (listing == MATCH_LISTING_TOO_LONG) {
     report->state = FOLDER_TOO_LONG;
+  } else if (listing == MATCH_LISTING_BROKE_OFF) {
+    report->listing_broke_off = true;
+    report->listing_error = error;
   } else if (listing != MATCH_LISTING_STARTED) {
     uint32_t probe_error = 0;
     switch (probe_match_folder(folder, &probe_error)) {
@@ -301,8 +257,7 @@ void build_folder_report(const char *folder, folder_report *report) {
       leg.file = static_cast<int>(f);
       leg.leg_in_file = i + 1;
       leg.record = ctx.records[file.first_record + i];
-      record_figures(leg.record, &leg.visits, &leg.points);
-      leg.adds_up = leg.points == leg.record.start_score;
+      compute_leg_figures(leg.record, &leg.figures);
       report->records.push_back(leg);
     }
     file.reason = file_reason(file, report->code_page);
@@ -324,11 +279,11 @@ void build_folder_report(const char *folder, folder_report *report) {
   }
   report->legs = ctx.record_count;
   clear_record_library(&ctx);
-  sort_players(report);
 }
 
 int folder_report_exit_code(const folder_report &report) {
   if (report.state != FOLDER_LISTED && report.state != FOLDER_NO_CSV) return 2;
+  if (report.listing_broke_off) return 2;
   return report.legs > 0 ? 0 : 1;
 }
 
@@ -339,7 +294,9 @@ std::string folder_problem(const folder_report &report) {
       if (report.error == ERROR_ACCESS_DENIED) return check_textf(IDS_FOLDER_DENIED, folder);
       return check_textf(IDS_FOLDER_MISSING, folder);
     case FOLDER_IS_FILE: return check_textf(IDS_FOLDER_IS_FILE, folder);
-    case FOLDER_TOO_LONG: return check_textf(IDS_FOLDER_TOO_LONG, folder);
+    case FOLDER_TOO_LONG:
+      return check_textf(IDS_FOLDER_TOO_LONG, MATCH_PATTERN_TAIL, kPathCharacters,
+                         static_cast<int>(MATCH_PATH_SIZE), folder);
     case FOLDER_UNLISTABLE:
       if (report.error == ERROR_ACCESS_DENIED)
         return check_textf(IDS_FOLDER_UNLISTABLE_DENIED, folder);
@@ -348,4 +305,15 @@ std::string folder_problem(const folder_report &report) {
   }
   if (report.files.empty()) return check_textf(IDS_FOLDER_NO_CSV, folder);
   return "";
+}
+
+std::string listing_problem(const folder_report &report) {
+  if (!report.listing_broke_off) return "";
+  std::string where =
+      report.listed_entries == 0
+          ? check_text(IDS_LISTING_BEFORE_FIRST)
+          : check_textf(report.listed_entries == 1 ? IDS_LISTING_AFTER_ONE : IDS_LISTING_AFTER_MANY,
+                        report.listed_entries, report.last_listed.c_str());
+  return check_textf(IDS_LISTING_BROKE_OFF, report.folder.c_str(), where.c_str(),
+                     static_cast<unsigned long>(report.listing_error));
 }

@@ -99,8 +99,11 @@ int main(int argc, char **argv) {
   folder_report report;
   build_folder_report(full_path(folder).c_str(), &report);
   const int code = folder_report_exit_code(report);
-  if (code == 2) return error(folder_problem(report));
-  write_text(1, list ? format_folder_list(report) : format_folder_report(report));
+  if (code == 2 && !report.listing_broke_off) return error(folder_problem(report));
+  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report)))
+    return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
+  // The full report tells of a listing that broke off; the short listing has no room for it.
+  if (list && report.listing_broke_off) write_text(2, kProgram + listing_problem(report) + "\n");
   if (!html.empty() || !json.empty()) {
     report_input input;
     folder_report_input(report, &input);

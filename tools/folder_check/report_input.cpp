@@ -2,6 +2,7 @@
 
 void folder_report_input(const folder_report &report, report_input *input) {
   input->folder = report.folder;
+  input->listing_problem = listing_problem(report);
   input->files.clear();
   input->records.clear();
   input->files.reserve(report.files.size());

@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "tools/folder_check/check_texts.h"
+#include "tools/folder_check/report_input.h"
+#include "tools/report/leg_figures.h"
+#include "tools/report/report_file.h"
+#include "tools/report/report_model.h"
 
 namespace {
 void appendf(std::string *out, const char *fmt, ...) {
@@ -18,6 +23,7 @@ void appendf(std::string *out, const char *fmt, ...) {
   va_end(args);
   *out += buffer;
 }
+
 
 std::wstring to_utf16(const std::string &text, unsigned code_page) {
   if (text.empty()) return std::wstring();
@@ -48,6 +54,71 @@ int char_width(unsigned long c) {
 std::string shown_name(const std::string &name) {
   return name.empty() ? check_text(IDS_NO_NAME) : name;
 }
+
+// Spaces up to width columns, then text.
+std::string pad_left_to_width(const std::string &text, int width, unsigned code_page);
+
+// A record's name as the file spells it, in the ANSI code page.
+std::string record_name(const match_record &r) { return std::string(r.name, strnlen(r.name, sizeof r.name)); }
+
+// Every player and start score, grouped and figured as the page and the JSON have them (the
+// folder report's model): names that differ only in case are one player, as in ghost play.
+void append_players(std::string *out, const folder_report &report) {
+  if (report.records.empty()) return;
+  const unsigned cp = report.code_page;
+  report_input input;
+  folder_report_input(report, &input);
+  report_model model;
+  build_report_model(input, &model);
+  const std::string player_head = check_text(IDS_HEAD_PLAYER);
+  const std::string start_head = check_text(IDS_HEAD_START);
+  const std::string legs_head = check_text(IDS_HEAD_LEGS);
+  const std::string mean_head = check_text(IDS_HEAD_MEAN);
+  const std::string pooled_head = check_text(IDS_HEAD_POOLED);
+
+  std::vector<std::string> names(model.players.size());  // as first read, in ANSI
+  std::transform(model.players.begin(), model.players.end(), names.begin(),
+                 [&report](const report_player &p) {
+                   return shown_name(record_name(report.records[static_cast<size_t>(p.legs[0])].record));
+                 });
+  int player_width = display_width(player_head, cp);
+  for (const std::string &n : names) player_width = std::max(player_width, display_width(n, cp));
+  // Each figure's column is one wider than its heading, and as wide as the figures need.
+  const int start_width = std::max(6, display_width(start_head, cp));
+  const int legs_width = std::max(5, display_width(legs_head, cp));
+  const int mean_width = display_width(mean_head, cp) + 1;
+  const int pooled_width = display_width(pooled_head, cp) + 1;
+  *out += "\n  " + pad_to_width(player_head, player_width, cp) + " " +
+          pad_left_to_width(start_head, start_width, cp) + " " +
+          pad_left_to_width(legs_head, legs_width, cp) + " " +
+          pad_left_to_width(mean_head, mean_width, cp) + " " +
+          pad_left_to_width(pooled_head, pooled_width, cp) + "\n";
+  for (size_t i = 0; i < model.players.size(); ++i) {
+    for (const report_start &s : model.players[i].starts) {
+      const player_figures &f = s.figures;
+      std::string mean, pooled;
+      append_leg_mean(&mean, f.average_exact, 2);
+      append_average(&pooled, f.points_total, f.visits_total, 2);
+      appendf(out, "  %s %*d %*d %*s %*s", pad_to_width(names[i], player_width, cp).c_str(),
+              start_width, static_cast<int>(s.start_score), legs_width, f.legs, mean_width,
+              mean.c_str(), pooled_width, pooled.c_str());
+      if (f.not_adding)
+        *out += "   " + check_textf(f.not_adding == 1 ? IDS_NOT_ADDING_ONE : IDS_NOT_ADDING_MANY,
+                                    f.not_adding, static_cast<int>(s.start_score));
+      *out += "\n";
+    }
+  }
+  *out += check_textf(IDS_AVERAGES_NOTE, mean_head.c_str(), pooled_head.c_str());
+  for (const report_player &p : model.players) {
+    if (p.spelling_legs.size() < 2) continue;
+    std::string spellings;
+    for (size_t k = 0; k < p.spelling_legs.size(); ++k) {
+      if (k) spellings += ", ";
+      spellings += shown_name(record_name(report.records[static_cast<size_t>(p.spelling_legs[k])].record));
+    }
+    *out += "  " + spellings + check_text(IDS_ONE_PLAYER_SPELLINGS) + "\n";
+  }
+}
 }  // namespace
 
 int display_width(const std::string &text, unsigned code_page) {
@@ -72,11 +143,12 @@ std::string pad_to_width(const std::string &text, int width, unsigned code_page)
   return have >= width ? text : text + std::string(static_cast<size_t>(width - have), ' ');
 }
 
-// Spaces up to width columns, then text.
+namespace {
 std::string pad_left_to_width(const std::string &text, int width, unsigned code_page) {
   int have = display_width(text, code_page);
   return have >= width ? text : std::string(static_cast<size_t>(width - have), ' ') + text;
 }
+}  // namespace
 
 std::string format_folder_report(const folder_report &report) {
   const unsigned cp = report.code_page;
@@ -105,32 +177,8 @@ std::string format_folder_report(const folder_report &report) {
   const unsigned totals = files == 1 ? (report.legs == 1 ? IDS_TOTALS_1_1 : IDS_TOTALS_1_N)
                                      : (report.legs == 1 ? IDS_TOTALS_N_1 : IDS_TOTALS_N_N);
   out += check_textf(totals, files, with_legs, report.legs);
-  if (report.players.empty()) return out;
-
-  const std::string player_head = check_text(IDS_HEAD_PLAYER);
-  const std::string start_head = check_text(IDS_HEAD_START);
-  const std::string legs_head = check_text(IDS_HEAD_LEGS);
-  const std::string average_head = check_text(IDS_HEAD_AVERAGE);
-  int player_width = display_width(player_head, cp);
-  for (const folder_player &p : report.players)
-    player_width = std::max(player_width, display_width(shown_name(p.name), cp));
-  const int start_width = std::max(6, display_width(start_head, cp));
-  const int legs_width = std::max(5, display_width(legs_head, cp));
-  const int average_width = std::max(15, display_width(average_head, cp));
-  out += "\n  " + pad_to_width(player_head, player_width, cp) + " " +
-         pad_left_to_width(start_head, start_width, cp) + " " +
-         pad_left_to_width(legs_head, legs_width, cp) + " " +
-         pad_left_to_width(average_head, average_width, cp) + "\n";
-  for (const folder_player &p : report.players) {
-    double average = p.visits ? static_cast<double>(p.points) / p.visits : 0.0;
-    appendf(&out, "  %s %*d %*d %*.2f", pad_to_width(shown_name(p.name), player_width, cp).c_str(),
-            start_width, static_cast<int>(p.start_score), legs_width, p.legs, average_width,
-            average);
-    if (p.not_adding)
-      out += "   " + check_textf(p.not_adding == 1 ? IDS_NOT_ADDING_ONE : IDS_NOT_ADDING_MANY,
-                                 p.not_adding, static_cast<int>(p.start_score));
-    out += "\n";
-  }
+  if (report.listing_broke_off) appendf(&out, "%s\n", listing_problem(report).c_str());
+  append_players(&out, report);
   return out;
 }
 
@@ -140,15 +188,34 @@ std::string format_folder_list(const folder_report &report) {
   return out;
 }
 
-void write_text(int stream, const std::string &text) {
+int32_t write_text(int stream, const std::string &text) {
+  if (text.empty()) return 1;
   HANDLE out = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  if (out == INVALID_HANDLE_VALUE || out == nullptr || text.empty()) return;
+  if (out == INVALID_HANDLE_VALUE || out == nullptr) return 0;
   DWORD mode = 0;
-  DWORD written = 0;
   if (GetConsoleMode(out, &mode) && GetConsoleOutputCP() != GetACP()) {
     std::wstring wide = to_utf16(text, CP_ACP);
-    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    size_t at = 0;
+    while (at < wide.size()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(out, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written,
+                         nullptr) ||
+          written == 0)
+        return 0;
+      at += written;
+    }
+    return 1;
   }
-  WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  // A file or a pipe: the writer's own call table, every result checked, short writes resumed.
+  const report_file_calls calls = report_get_file_calls();
+  size_t at = 0;
+  while (at < text.size()) {
+    DWORD written = 0;
+    if (!calls.write_file(out, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
+                          nullptr) ||
+        written == 0)
+      return 0;
+    at += written;
+  }
+  return 1;
 }

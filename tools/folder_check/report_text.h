@@ -1,6 +1,7 @@
 // The folder check's report as text for a user, the short listing for programs, and the
 // writing of either to the standard output in a form the console shows correctly.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "tools/folder_check/folder_report.h"
@@ -21,5 +22,6 @@ std::string format_folder_list(const folder_report &report);
 
 // Writes ANSI text to the standard output (stream 1) or error (2). A console whose code page
 // differs from the ANSI one gets the text converted through UTF-16 (WriteConsoleW), so names
-// show as they are meant; a file or a pipe gets the ANSI bytes as they are.
-void write_text(int stream, const std::string &text);
+// show as they are meant; a file or a pipe gets the ANSI bytes as they are, through the report
+// writer's file-call table. 1 when every character was written.
+int32_t write_text(int stream, const std::string &text);

@@ -6,8 +6,36 @@
 // are not recorded, so leg lengths are counted in visits, never in darts.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "records/match_record.h"
+
+// ---- The one rounding rule of every printed average ----
+// An average is printed from the exact fraction it is (integer points over integer visits, or
+// a mean of such fractions), rounded half away from zero, never from a double that was rounded
+// on the way: 23 points in 40 visits is 0.575 exactly and prints as 0.58.
+
+// numerator / denominator rounded half away from zero to `decimals` digits after the point
+// (0 to 6), in units of 10^-decimals: 16701 / 200 at 2 decimals is 8351. A denominator of 0
+// gives 0.
+int64_t round_average(int64_t numerator, int64_t denominator, int decimals);
+
+// The mean over legs of each leg's points per visit, kept exact: the legs' points summed by
+// their number of visits, so the mean is the sum over v of points_by_visits[v] / v, over legs.
+struct leg_mean {
+  int64_t legs;
+  int64_t points_by_visits[MATCH_ROUNDS + 1];  // [0] stays 0: a leg of no visits averages 0
+};
+void add_leg_to_mean(leg_mean *mean, int points, int visits);
+// The mean rounded by the same rule, in units of 10^-decimals; 0 over no legs.
+int64_t round_leg_mean(const leg_mean &mean, int decimals);
+
+// units (from the two functions above) as text with `decimals` digits: 8351, 2 -> "83.51".
+void append_units(std::string *out, int64_t units, int decimals);
+// Shorthands: the rounded average or mean appended as text.
+void append_average(std::string *out, int64_t numerator, int64_t denominator, int decimals);
+void append_leg_mean(std::string *out, const leg_mean &mean, int decimals);
+std::string average_text(int64_t numerator, int64_t denominator, int decimals);
 
 struct leg_figures {
   int32_t start_score;
@@ -18,6 +46,7 @@ struct leg_figures {
   bool adds_up;        // marked, and the visits scored exactly the start score
   double average;      // 3-dart average: points per visit
   double first9;       // points per visit over the first three visits (fewer in a shorter leg)
+  int first9_points;   // what those first visits scored
   int first9_visits;   // visits the first-9 average is taken over: 3, or fewer in a short leg
   int n100, n140, n180;  // visits of 100-139, 140-179 and exactly 180 (disjoint bands)
 };
@@ -34,10 +63,12 @@ int leg_points_left(const match_record &record, int32_t *left);
 // bin holds every average from 180 up (only a record that does not add up gets there).
 enum { FIGURE_BIN_WIDTH = 10, FIGURE_BINS = 19 };
 
-// Figures over the legs of one player at one start score. Every average here is the mean over
-// legs (each leg counts once, whatever its length), because the ghost draws one leg at a time,
-// each with the same chance: the mean of the legs' averages is the average of the leg a player
-// can expect to face. The band counts are totals over the legs.
+// Figures over the legs of one player at one start score. The averages named "mean" are the
+// mean over legs (each leg counts once, whatever its length), because the ghost draws one leg
+// at a time, each with the same chance: the mean of the legs' averages is the average of the
+// leg a player can expect to face. points_total / visits_total is the other kind, all points
+// over all visits, where a long leg weighs more. The band counts are totals over the legs.
+// The doubles are for drawing and sorting; printed figures come from the exact parts.
 struct player_figures {
   int legs;
   int not_adding;  // legs whose visits do not add up to the start score
@@ -47,6 +78,13 @@ struct player_figures {
   double average_leg_visits;  // mean visits per leg
   int checkout_highest;       // over the legs with a marked score
   double checkout_mean;
+  leg_mean average_exact;     // the mean of the legs' 3-dart averages, exact
+  leg_mean first9_exact;      // the mean of the legs' first-9 averages, exact
+  int lowest_points, lowest_visits;    // the leg of the lowest average
+  int highest_points, highest_visits;  // the leg of the highest average
+  int64_t points_total, visits_total;  // over all the legs
+  int64_t checkout_total;              // over the legs with a marked score
+  int checkouts;                       // legs with a marked score
   int n100, n140, n180;
   int bin_first, bin_last;  // bins from the lowest leg average to the highest, inclusive
   int bin_legs[FIGURE_BINS];

@@ -1,7 +1,6 @@
 // Number and text formatting for the report writers.
 #include "tools/report/report_format.h"
 
-#include <cmath>
 #include <cstdio>
 
 void append_int(std::string *out, int64_t v) {
@@ -15,26 +14,6 @@ void append_int(std::string *out, int64_t v) {
   } while (u);
   if (v < 0) *--p = '-';
   out->append(p, static_cast<size_t>(end - p));
-}
-
-void append_fixed(std::string *out, double v, int decimals) {
-  static const int64_t scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  if (decimals < 0) decimals = 0;
-  if (decimals > 6) decimals = 6;
-  if (!std::isfinite(v)) v = 0;
-  bool negative = v < 0;
-  int64_t units = static_cast<int64_t>(std::llround(std::fabs(v) * scale[decimals]));
-  if (negative && units != 0) out->push_back('-');
-  append_int(out, units / scale[decimals]);
-  if (decimals == 0) return;
-  out->push_back('.');
-  int64_t frac = units % scale[decimals];
-  char digits[8];
-  for (int i = decimals - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
-  }
-  out->append(digits, static_cast<size_t>(decimals));
 }
 
 void append_html_text(std::string *out, const std::string &text) {
@@ -76,12 +55,4 @@ void append_json_string(std::string *out, const std::string &text) {
   }
   out->append(text, start, std::string::npos);
   out->push_back('"');
-}
-
-int32_t write_whole_file(const char *path, const std::string &data) {
-  FILE *f = std::fopen(path, "wb");
-  if (!f) return 0;
-  size_t written = data.empty() ? 0 : std::fwrite(data.data(), 1, data.size(), f);
-  int closed = std::fclose(f);
-  return written == data.size() && closed == 0 ? 1 : 0;
 }

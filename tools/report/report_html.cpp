@@ -60,7 +60,6 @@ struct writer {
   void raw(const char *s) { out->append(s); }
   void text(const std::string &s) { append_html_text(out, s); }
   void num(int64_t v) { append_int(out, v); }
-  void fixed2(double v) { append_fixed(out, v, 2); }
 
   // <tr data-p="path">: the cells of the row name their figures relative to it.
   void open_row() {
@@ -85,9 +84,15 @@ struct writer {
     num(v);
     out->append("</td>");
   }
-  void real_cell(const char *cls, const char *field, double v) {
+  // Averages from their exact fractions, rounded by the one rule of leg_figures.
+  void average_cell(const char *cls, const char *field, int64_t numerator, int64_t denominator) {
     open_cell(cls, field);
-    fixed2(v);
+    append_average(out, numerator, denominator, 2);
+    out->append("</td>");
+  }
+  void mean_cell(const char *cls, const char *field, const leg_mean &mean) {
+    open_cell(cls, field);
+    append_leg_mean(out, mean, 2);
     out->append("</td>");
   }
 };
@@ -228,7 +233,7 @@ void players_section(writer *w, const report_model &m) {
          "covers its first three visits (fewer when the leg is shorter). Leg lengths are in "
          "visits: the darts of the last visit are not recorded.</p>\n"
          "<table class=\"sortable\"><thead><tr><th>Player</th><th class=\"n\">Start</th>"
-         "<th class=\"n\">Legs</th><th class=\"n\">Average</th><th class=\"n\">Lowest</th>"
+         "<th class=\"n\">Legs</th><th class=\"n\">Mean of<br><span class=\"sub\">leg averages</span></th><th class=\"n\">Lowest</th>"
          "<th class=\"n\">Highest</th><th class=\"n\">First 9</th>"
          "<th class=\"n\">Best leg<br><span class=\"sub\">visits</span></th>"
          "<th class=\"n\">Average leg<br><span class=\"sub\">visits</span></th>"
@@ -251,14 +256,14 @@ void players_section(writer *w, const report_model &m) {
       w->raw("</a></td>");
       w->int_cell("n", "start_score", pl.starts[s].start_score);
       w->int_cell("n", "legs", f.legs);
-      w->real_cell("n big", "average/mean", f.average_mean);
-      w->real_cell("n", "average/lowest", f.average_lowest);
-      w->real_cell("n", "average/highest", f.average_highest);
-      w->real_cell("n", "first_9_average", f.first9_mean);
+      w->mean_cell("n big", "average/mean", f.average_exact);
+      w->average_cell("n", "average/lowest", f.lowest_points, f.lowest_visits);
+      w->average_cell("n", "average/highest", f.highest_points, f.highest_visits);
+      w->mean_cell("n", "first_9_average", f.first9_exact);
       w->int_cell("n", "best_leg_visits", f.best_leg_visits);
-      w->real_cell("n", "average_leg_visits", f.average_leg_visits);
+      w->average_cell("n", "average_leg_visits", f.visits_total, f.legs);
       w->int_cell("n", "checkout/highest", f.checkout_highest);
-      w->real_cell("n", "checkout/mean", f.checkout_mean);
+      w->average_cell("n", "checkout/mean", f.checkout_total, f.checkouts);
       w->int_cell("n", "visits_100_139", f.n100);
       w->int_cell("n", "visits_140_179", f.n140);
       w->int_cell("n", "visits_180", f.n180);
@@ -268,6 +273,23 @@ void players_section(writer *w, const report_model &m) {
     }
   }
   w->raw("</tbody></table>\n");
+  // Names that differ only in case: one player here and for the ghost, apart in the dialog.
+  bool any = false;
+  for (const report_player &pl : m.players) {
+    if (pl.spellings.size() < 2) continue;
+    if (!any)
+      w->raw("<p class=\"note spellings\">The ghost matches names without regard to case, so "
+             "each line below is one player here and in play; the setup dialog lists every "
+             "spelling apart:</p>\n<ul class=\"note spellings\">\n");
+    any = true;
+    w->raw("<li>");
+    for (size_t k = 0; k < pl.spellings.size(); ++k) {
+      if (k) w->raw(", ");
+      w->text(pl.spellings[k]);
+    }
+    w->raw("</li>\n");
+  }
+  if (any) w->raw("</ul>\n");
 }
 
 void legs_sections(writer *w, const report_model &m) {
@@ -302,8 +324,8 @@ void legs_sections(writer *w, const report_model &m) {
       w->int_cell("", "leg", rec.leg);
       w->int_cell("", "start_score", f.start_score);
       w->int_cell("", "visits", f.visits);
-      w->real_cell("", "average", f.average);
-      w->real_cell("", "first_9_average", f.first9);
+      w->average_cell("", "average", f.points, f.visits);
+      w->average_cell("", "first_9_average", f.first9_points, f.first9_visits);
       w->int_cell("", "checkout", f.checkout);
       w->raw(f.adds_up ? "<td data-f=\"adds_up\">yes</td><td>"
                        : "<td class=\"no\" data-f=\"adds_up\">no</td><td>");
@@ -328,7 +350,13 @@ void format_report_html(const report_model &m, std::string *out) {
   w.num(static_cast<int64_t>(in.files.size()));
   w.raw(in.files.size() == 1 ? " file, " : " files, ");
   w.num(static_cast<int64_t>(m.players.size()));
-  w.raw(m.players.size() == 1 ? " player.</p></header>\n<main>\n" : " players.</p></header>\n<main>\n");
+  w.raw(m.players.size() == 1 ? " player.</p>" : " players.</p>");
+  if (!m.listing_problem.empty()) {
+    w.raw("<p class=\"no\" data-field=\"listing_broke_off\">");
+    w.text(m.listing_problem);
+    w.raw("</p>");
+  }
+  w.raw("</header>\n<main>\n");
   players_section(&w, m);
   files_section(&w, m);
   legs_sections(&w, m);

@@ -16,9 +16,18 @@ void int_field(std::string *out, const char *name, int64_t v) {
   out->push_back(',');
 }
 
-void real_field(std::string *out, const char *name, double v) {
+// Every average is printed from its exact fraction, rounded by the one rule of leg_figures.
+enum { kDecimals = 4 };
+
+void average_field(std::string *out, const char *name, int64_t numerator, int64_t denominator) {
   key(out, name);
-  append_fixed(out, v, 4);
+  append_average(out, numerator, denominator, kDecimals);
+  out->push_back(',');
+}
+
+void mean_field(std::string *out, const char *name, const leg_mean &mean) {
+  key(out, name);
+  append_leg_mean(out, mean, kDecimals);
   out->push_back(',');
 }
 
@@ -35,18 +44,18 @@ void start_figures(std::string *out, const report_start &s) {
   int_field(out, "not_adding_up", f.not_adding);
   key(out, "average");
   out->push_back('{');
-  real_field(out, "mean", f.average_mean);
-  real_field(out, "lowest", f.average_lowest);
-  real_field(out, "highest", f.average_highest);
+  mean_field(out, "mean", f.average_exact);
+  average_field(out, "lowest", f.lowest_points, f.lowest_visits);
+  average_field(out, "highest", f.highest_points, f.highest_visits);
   end_object(out);
   out->push_back(',');
-  real_field(out, "first_9_average", f.first9_mean);
+  mean_field(out, "first_9_average", f.first9_exact);
   int_field(out, "best_leg_visits", f.best_leg_visits);
-  real_field(out, "average_leg_visits", f.average_leg_visits);
+  average_field(out, "average_leg_visits", f.visits_total, f.legs);
   key(out, "checkout");
   out->push_back('{');
   int_field(out, "highest", f.checkout_highest);
-  real_field(out, "mean", f.checkout_mean);
+  average_field(out, "mean", f.checkout_total, f.checkouts);
   end_object(out);
   out->push_back(',');
   int_field(out, "visits_100_139", f.n100);
@@ -80,8 +89,8 @@ void leg_object(std::string *out, const report_record &rec, const leg_figures &f
   int_field(out, "start_score", f.start_score);
   int_field(out, "visits", f.visits);
   int_field(out, "points", f.points);
-  real_field(out, "average", f.average);
-  real_field(out, "first_9_average", f.first9);
+  average_field(out, "average", f.points, f.visits);
+  average_field(out, "first_9_average", f.first9_points, f.first9_visits);
   int_field(out, "first_9_visits", f.first9_visits);
   int_field(out, "checkout", f.checkout);
   int_field(out, "visits_100_139", f.n100);
@@ -108,6 +117,12 @@ void format_report_json(const report_model &model, std::string *out) {
   append_json_string(out, model.folder);
   out->append(",\"legs\":");
   append_int(out, static_cast<int64_t>(in.records.size()));
+  // null when the folder was listed to its end; else why and where the listing broke off.
+  out->append(",\"listing_broke_off\":");
+  if (model.listing_problem.empty())
+    out->append("null");
+  else
+    append_json_string(out, model.listing_problem);
   out->append(",\"files\":[");
   for (size_t i = 0; i < in.files.size(); ++i) {
     if (i) out->push_back(',');
@@ -128,7 +143,13 @@ void format_report_json(const report_model &model, std::string *out) {
     if (p) out->push_back(',');
     out->append("\n{\"name\":");
     append_json_string(out, pl.name);
-    out->append(",\"legs_count\":");
+    // Every spelling read; more than one: the dialog lists them apart, the ghost plays one.
+    out->append(",\"names\":[");
+    for (size_t k = 0; k < pl.spellings.size(); ++k) {
+      if (k) out->push_back(',');
+      append_json_string(out, pl.spellings[k]);
+    }
+    out->append("],\"legs_count\":");
     append_int(out, static_cast<int64_t>(pl.legs.size()));
     out->append(",\"start_scores\":[");
     for (size_t s = 0; s < pl.starts.size(); ++s) {

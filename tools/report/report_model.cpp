@@ -20,9 +20,14 @@ std::string utf8(const std::string &ansi) {
 }
 }  // namespace
 
+std::string player_key(const match_record &record) {
+  return ansi_case_key(record.name, name_length(record));
+}
+
 void build_report_model(const report_input &input, report_model *model) {
   model->input = &input;
   model->folder = utf8(input.folder);
+  model->listing_problem = utf8(input.listing_problem);
   model->file_names.clear();
   model->reasons.clear();
   for (const report_file &f : input.files) {
@@ -41,7 +46,7 @@ void build_report_model(const report_input &input, report_model *model) {
     const match_record &r = *input.records[i].record;
     compute_leg_figures(r, &model->legs[i]);
     size_t len = name_length(r);
-    std::string key = ansi_case_key(r.name, len);
+    std::string key = player_key(r);
     auto hit = by_key.find(key);
     int p;
     if (hit == by_key.end()) {
@@ -53,7 +58,21 @@ void build_report_model(const report_input &input, report_model *model) {
     } else {
       p = hit->second;
     }
-    model->players[static_cast<size_t>(p)].legs.push_back(static_cast<int>(i));
+    report_player &player = model->players[static_cast<size_t>(p)];
+    bool spelled_before = false;
+    for (int first : player.spelling_legs) {
+      const match_record &seen = *input.records[static_cast<size_t>(first)].record;
+      if (name_length(seen) == len && std::memcmp(seen.name, r.name, len) == 0) {
+        spelled_before = true;
+        break;
+      }
+    }
+    if (!spelled_before) {
+      player.spelling_legs.push_back(static_cast<int>(i));
+      player.spellings.push_back(std::string());
+      append_ansi_as_utf8(r.name, len, &player.spellings.back());
+    }
+    player.legs.push_back(static_cast<int>(i));
   }
 
   // Players by their folded name; a stable sort keeps first-read order among equal keys.

@@ -24,6 +24,7 @@ struct report_record {
 
 struct report_input {
   std::string folder;
+  std::string listing_problem;  // why the folder's listing broke off part-way; empty when whole
   std::vector<report_file> files;
   std::vector<report_record> records;  // in reading order
 };
@@ -35,21 +36,30 @@ struct report_start {
   player_figures figures;
 };
 
-// One player: every record whose name equals this one without regard to case.
+// One player: every record whose name equals this one without regard to case, as ghost play
+// matches names. The setup dialog lists names case-sensitively, so a player with more than one
+// spelling stands in its list once per spelling while the ghost plays them all as one.
 struct report_player {
   std::string name;                // UTF-8, as first read
   std::vector<int> legs;           // indexes into report_model::legs, in reading order
+  std::vector<std::string> spellings;  // UTF-8: every spelling read, in first-read order
+  std::vector<int> spelling_legs;      // the first leg of each spelling (into report_model::legs)
   std::vector<report_start> starts;  // by start score, lowest first
 };
 
 struct report_model {
   const report_input *input;
   std::string folder;                  // UTF-8
+  std::string listing_problem;         // UTF-8, as input->listing_problem
   std::vector<std::string> file_names;  // UTF-8, as input->files
   std::vector<std::string> reasons;     // UTF-8, as input->files
   std::vector<leg_figures> legs;        // one per input record, same order
   std::vector<report_player> players;   // by name (case folded), then as first read
 };
+
+// Which names are one player: the key of a record's name. Two records are one player when their
+// keys are equal. The check's text, the page and the JSON all group by it.
+std::string player_key(const match_record &record);
 
 // Builds the model of input; input must outlive it.
 void build_report_model(const report_input &input, report_model *model);
