@@ -74,12 +74,13 @@ ansi_code_page() {
     *) echo CP1252 ;;
   esac
 }
+# Bytes that are no character of the code page (a name cut inside a character) are left out.
 convert() {
-  if [ "$(locale charmap 2>/dev/null)" = UTF-8 ]; then
-    iconv -f "$(ansi_code_page)" -t UTF-8 "$1" 2>/dev/null || cat "$1"
-  else
-    cat "$1"
+  if [ "$(locale charmap 2>/dev/null)" = UTF-8 ] && command -v iconv >/dev/null; then
+    iconv -c -f "$(ansi_code_page)" -t UTF-8 "$1" 2>/dev/null
+    return 0
   fi
+  cat "$1"
 }
 # Wine's helper processes keep an output pipe open after the program ends; the output goes
 # through files so that a pipe's reader sees its end at once.

@@ -23,4 +23,14 @@ case "$text" in
   *"山田 太郎"*) ;;
   *) echo "the name is not in UTF-8:"; echo "$text"; fail=1 ;;
 esac
+# A file saved as UTF-8: its name, read in code page 932, ends inside a character; the text
+# still comes through once, converted.
+printf 'Ev,\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e,,Ann\r\n\r\n,501,501\r\n1,180,321,60,441\r\n2,180,141,60,381\r\n3,(141),0,,381\r\nD\r\n' >"$dir/b.csv"
+text=$(bash "$root/scripts/check.sh" --lang en "$dir" | cat)
+heads=$(printf '%s\n' "$text" | grep -c '^Folder check of ')
+[ "$heads" = 1 ] || { echo "the report came $heads times:"; echo "$text"; fail=1; }
+case "$text" in
+  *'name shows as "螻ｱ逕ｰ螟ｪ驛" in the dialog'*) ;;
+  *) echo "the UTF-8 name is not shown as code page 932 reads it:"; echo "$text"; fail=1 ;;
+esac
 exit $fail

@@ -1,6 +1,22 @@
 #include "tools/folder_check/encoding_warning.h"
 
+#include <windows.h>
+
 #include "tools/folder_check/check_texts.h"
+
+namespace {
+// name without a last lead byte whose second byte is missing: the host shows no character for
+// it, and in the warning's text it would take the quote after it as its second byte.
+std::string whole_characters(const std::string &name) {
+  size_t i = 0;
+  while (i < name.size()) {
+    const size_t step = IsDBCSLeadByte(static_cast<BYTE>(name[i])) ? 2 : 1;
+    if (i + step > name.size()) return name.substr(0, i);
+    i += step;
+  }
+  return name;
+}
+}  // namespace
 
 int looks_like_utf8(const std::string &text) {
   int multi = 0;
@@ -44,7 +60,7 @@ std::vector<std::string> utf8_name_warnings(const std::vector<std::string> &name
     for (const std::string &s : seen) again = again || s == name;
     if (again || !looks_like_utf8(name)) continue;
     seen.push_back(name);
-    out.push_back(check_textf(IDS_WARN_UTF8_NAME, 1, name.c_str()));
+    out.push_back(check_textf(IDS_WARN_UTF8_NAME, 1, whole_characters(name).c_str()));
   }
   return out;
 }
