@@ -22,7 +22,8 @@ int tree_has_no_selection(HWND chooser) {
 
 // A chooser still filling its tree may pass over the first request to select a folder; it is
 // asked again while nothing is selected, a limited number of times.
-void CALLBACK select_start_again(HWND chooser, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK select_start_again(HWND chooser, UINT /*message*/, UINT_PTR timer,
+                                 DWORD /*time*/) {
   chooser_start *start = static_cast<chooser_start *>(GetPropA(chooser, kStartProperty));
   if (!start || ++start->tries > kStartTries || !tree_has_no_selection(chooser)) {
     KillTimer(chooser, timer);
@@ -32,7 +33,7 @@ void CALLBACK select_start_again(HWND chooser, UINT, UINT_PTR timer, DWORD) {
   SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start->folder));
 }
 
-int CALLBACK select_start(HWND chooser, UINT message, LPARAM, LPARAM data) {
+int CALLBACK select_start(HWND chooser, UINT message, LPARAM /*item*/, LPARAM data) {
   if (message != BFFM_INITIALIZED) return 0;
   chooser_start *start = reinterpret_cast<chooser_start *>(data);
   SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start->folder));

@@ -157,7 +157,11 @@ struct double_click_result {
 };
 
 // The double-click run for a program in program_dir, with Enter waiting on its input.
-double_click_result run_with_chooser(const std::string &program_dir, chooser_job *job) {
+int folder_refuses_files(const std::string &) { return 0; }
+
+double_click_result run_with_chooser(const std::string &program_dir, chooser_job *job,
+                                     const double_click_checks &checks = double_click_checks{
+                                         folder_is_writable}) {
   double_click_result r = {-1, "", "", false, ""};
   const std::string work = make_temp_folder("x7r_dc_io");
   const std::string out_path = work + "\\out.txt";
@@ -178,7 +182,7 @@ double_click_result run_with_chooser(const std::string &program_dir, chooser_job
   HWND owner = ui_create_owner(100, 100, 400, 300);
   ui_run run;
   ui_run_start(&run, owner, drive_chooser, job);
-  r.code = run_double_click(program_dir, owner);
+  r.code = run_double_click(program_dir, owner, checks);
   r.driven = ui_run_finish(&run) != 0;
   r.failure = run.failure;
   DestroyWindow(owner);
@@ -230,13 +234,21 @@ TEST_F(DoubleClick, ChooserStartsAtThePluginsFolderAndThePageOpensInTheBrowser) 
   EXPECT_EQ(page, r.opened);
   EXPECT_EQ(0u, read_all(page).find("<!DOCTYPE html>"));
 
-  // Cancel: nothing is checked and no page is opened; the window still waits for Enter.
+  // Cancel: nothing is checked and no page is opened; the window still waits for Enter. The
+  // program's folder refuses files here, so the plug-in can't save its settings: said first.
   chooser_job cancel = {"check_fixtures", nullptr, "", false};
-  double_click_result c = run_with_chooser(program_dir, &cancel);
+  double_click_result c =
+      run_with_chooser(program_dir, &cancel, double_click_checks{folder_refuses_files});
   EXPECT_TRUE(c.driven) << c.failure;
   EXPECT_EQ(2, c.code);
   EXPECT_NE(std::string::npos,
             c.out.find("No folder was chosen.\n\nPress Enter to close this window."))
+      << c.out;
+  EXPECT_EQ(0u, c.out.find("The plug-in beside this program reads " + matches +
+                           " (x7r_ghost.ini).\nThis program's folder " + program_dir +
+                           " can't be written to, so the plug-in can't save its settings "
+                           "(x7r_ghost.ini) there: the setup dialog shows what the old file "
+                           "holds, or the defaults, each time, not your last choices."))
       << c.out;
   EXPECT_EQ("", c.opened);
 

@@ -71,11 +71,12 @@ void wait_for_enter() {
   }
 }
 
-int run_double_click(const std::string &program_dir, HWND owner) {
+int run_double_click(const std::string &program_dir, HWND owner,
+                     const double_click_checks &checks) {
   const std::string start = plugin_match_folder(program_dir);
   if (plugin_is_in(program_dir)) {
     if (!start.empty()) write_text(1, check_textf(IDS_DC_START_AT, start.c_str()));
-    if (!folder_is_writable(program_dir))
+    if (!checks.folder_is_writable(program_dir))
       write_text(1, check_textf(IDS_DC_READ_ONLY, program_dir.c_str()) + "\n");
   }
   char folder[MAX_PATH];

@@ -34,6 +34,13 @@ int open_in_browser(const std::string &page);
 // Reads the standard input up to the end of a line (or of the input).
 void wait_for_enter();
 
+// The looks at the system that the run takes from outside: the real ones by default, others
+// in tests (a folder that refuses files cannot be made when the tests run with every right).
+struct double_click_checks {
+  int (*folder_is_writable)(const std::string &folder);
+};
+
 // The whole double-click run, for the program in program_dir, with the chooser owned by
 // owner. Returns the exit code: that of the folder's check, 2 when no folder was chosen.
-int run_double_click(const std::string &program_dir, HWND owner);
+int run_double_click(const std::string &program_dir, HWND owner,
+                     const double_click_checks &checks = double_click_checks{folder_is_writable});
