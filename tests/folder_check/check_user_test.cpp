@@ -227,7 +227,8 @@ TEST_F(CheckUser, NamesSavedAsUtf8AreWarnedOf) {
     write_bytes(dir + "\\m.csv", std::string(bom ? "\xef\xbb\xbf" : "") + "Night," + yamada_utf8 +
                                      ",,Ann Hale\r\n\r\n,501,501\r\n1,180,321,60,441\r\n"
                                      "2,180,141,60,381\r\n3,(141),0,,381\r\nD\r\n"
-                                     "1,60,441,180,321\r\n2,60,381,180,141\r\n3,0,381,(141),0\r\nD\r\n");
+                                     "1,60,441,180,321\r\n2,60,381,180,141\r\n"
+                                     "3,0,381,(141),0\r\nD\r\n");
     write_bytes(dir + "\\plain.csv", "Night,Ann Hale,,Bo\r\n\r\n,501,501\r\n1,180,321,60,441\r\n"
                                      "2,180,141,60,381\r\n3,(141),0,,381\r\nD\r\n");
     folder_report report;
@@ -265,7 +266,8 @@ TEST_F(CheckUser, ReasonsSayWhatTheySaw) {
        "no leg-end line (a line that begins with D), so no leg is ever closed; line 7 begins "
        "with a space before the D; a leg-end line must begin with the D itself"},
       {"every field in double quotes",
-       "\"Ev\",\"Al\",\"\",\"Bo\"\r\n\r\n\"\",\"501\",\"501\"\r\n\"1\",\"180\",\"321\",\"60\",\"441\"\r\n"
+       "\"Ev\",\"Al\",\"\",\"Bo\"\r\n\r\n\"\",\"501\",\"501\"\r\n"
+       "\"1\",\"180\",\"321\",\"60\",\"441\"\r\n"
        "\"D\"\r\n",
        "no round lines (lines that begin with a round number); every field of line 3 is in "
        "double quotes, as a spreadsheet exports them; the reader takes no quotes, so save the "

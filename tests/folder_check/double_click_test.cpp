@@ -194,7 +194,8 @@ double_click_result run_with_chooser(const std::string &program_dir, chooser_job
   CloseHandle(in_w);
   r.out = read_all(out_path);
   // The shell starts the browser and returns; the stand-in writes its file and ends.
-  for (int i = 0; job->page_expected && i < 300 && GetFileAttributesA(opened_path.c_str()) == INVALID_FILE_ATTRIBUTES;
+  for (int i = 0; job->page_expected && i < 300 &&
+                  GetFileAttributesA(opened_path.c_str()) == INVALID_FILE_ATTRIBUTES;
        ++i)
     Sleep(100);
   r.opened = read_all(opened_path);

@@ -38,7 +38,8 @@ std::string full_path(const std::string &path) {
 
 int main(int argc, char **argv) {
   set_check_language(user_text_language());
-  if (argc == 1 && console_is_own()) return run_double_click(check_program_folder(), GetConsoleWindow());
+  if (argc == 1 && console_is_own())
+    return run_double_click(check_program_folder(), GetConsoleWindow());
 
   const std::vector<std::string> args = user_arguments(argc, argv);
   // The language first, so that every text, the errors' too, is in it.
