@@ -351,5 +351,20 @@ TEST_F(CheckUser, JapaneseTextsUnderAJapaneseWindows) {
   EXPECT_EQ(0u, help.out.find(sjis(L"\x4f7f\x3044\x65b9: x7r_ghost_check")));  // 使い方:
   program_run english = run_check_program({"--lang", "en", "/?"});
   EXPECT_EQ(0u, english.out.find(kUsageHead));
+
+  // 山田太郎 saved as UTF-8 reads in code page 932 as 螻ｱ逕ｰ螟ｪ驛 and half a character; the
+  // warning shows the whole characters, so the half takes nothing of the text after it.
+  const std::string utf8_dir = make_temp_folder("x7r_check_ja_utf8");
+  write_bytes(utf8_dir + "\\m.csv", "Ev,\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e,,Ann\r\n\r\n"
+                                    ",501,501\r\n1,180,321,60,441\r\n2,180,141,60,381\r\n"
+                                    "3,(141),0,,381\r\nD\r\n");
+  folder_report report;
+  build_folder_report(utf8_dir.c_str(), &report);
+  ASSERT_EQ(1u, report.files.size());
+  ASSERT_EQ(1u, report.files[0].warnings.size());
+  const std::string shown = sjis(L"\x87bb\xff71\x9015\xff70\x879f\xff6a\x9a5b");
+  EXPECT_NE(std::string::npos,
+            report.files[0].warnings[0].find("the name shows as \"" + shown + "\" in the dialog"))
+      << report.files[0].warnings[0];
 }
 }  // namespace
