@@ -257,3 +257,48 @@ TEST_F(DoubleClick, ChooserStartsAtThePluginsFolderAndThePageOpensInTheBrowser) 
   DeleteFileA(page.c_str());
 }
 }  // namespace
+
+namespace {
+struct chooser_search {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK find_process_dialog(HWND window, LPARAM arg) {
+  chooser_search *search = reinterpret_cast<chooser_search *>(arg);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (process == search->process && IsWindowVisible(window) && lstrcmpA(name, "#32770") == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Started as Explorer starts it, with a console of its own and no arguments, the program
+// opens the folder chooser; started with the test's pipes, as from a prompt or a script, it
+// says that no folder was given (CheckProgram's cases).
+TEST_F(DoubleClick, ProgramWithAConsoleOfItsOwnOpensTheChooser) {
+  std::string line = "\"" + program_folder() + "\\x7r_ghost_check.exe\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                             nullptr, nullptr, &si, &pi));
+  chooser_search search = {pi.dwProcessId, nullptr};
+  for (int i = 0; i < 600 && !search.found; ++i) {
+    if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0) break;
+    EnumWindows(find_process_dialog, reinterpret_cast<LPARAM>(&search));
+  }
+  EXPECT_NE(nullptr, search.found) << "no folder chooser appeared";
+  // Cancel on the chooser: the program then says so and waits for Enter in its own window.
+  if (search.found) PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(pi.hProcess, 1000));
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+}  // namespace
