@@ -115,7 +115,7 @@ TEST_F(CheckProgram, HtmlAndJsonReportsOfTheSameReading) {
   program_run run = run_check_program({"--html", html, "--json", json, folder});
   EXPECT_EQ(plain.exit_code, run.exit_code);
   // The text, then where each file went, by its full path.
-  EXPECT_EQ(plain.out + "The report is in " + html + "\nThe figures are in " + json + "\n", run.out);
+  EXPECT_EQ(plain.out + "The report is written to " + html + "\nThe figures are written to " + json + "\n", run.out);
   EXPECT_EQ("", run.err);
   const std::string page = read_all(html);
   const std::string figures = read_all(json);
