@@ -128,6 +128,9 @@ TEST_F(CheckUser, FolderNameTheCodePageCannotHold) {
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   CloseHandle(err);
+  // The shared clean-up takes ANSI names, which cannot reach this folder: it goes here.
+  DeleteFileW(csv.c_str());
+  RemoveDirectoryW(folder.c_str());
   EXPECT_EQ(2u, code);
   char expected[256];
   wsprintfA(expected,

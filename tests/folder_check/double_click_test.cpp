@@ -134,18 +134,18 @@ struct chooser_job {
 
 void drive_chooser(ui_run *run, void *arg) {
   chooser_job *job = static_cast<chooser_job *>(arg);
-  HWND chooser = ui_wait_dialog(run, run->owner, 30000);
+  HWND chooser = ui_wait_dialog(run, run->owner, 20000);
   if (!chooser) return;
   // The chooser opens on the plug-in's folder; the tree may settle on it a moment after it
   // shows.
   char text[MAX_PATH] = "";
-  for (int i = 0; i < 300; ++i) {
-    ui_chooser_selection(run, chooser, text, sizeof text, 30000);
+  for (int i = 0; i < 150; ++i) {
+    ui_chooser_selection(run, chooser, text, sizeof text, 15000);
     if (job->expected_start.empty() || lstrcmpiA(text, job->expected_start.c_str()) == 0) break;
     Sleep(100);
   }
   job->shown = text;
-  ui_drive_folder_chooser(run, chooser, job->choose, 30000);
+  ui_drive_folder_chooser(run, chooser, job->choose, 15000);
 }
 
 struct double_click_result {
@@ -194,7 +194,7 @@ double_click_result run_with_chooser(const std::string &program_dir, chooser_job
   CloseHandle(in_w);
   r.out = read_all(out_path);
   // The shell starts the browser and returns; the stand-in writes its file and ends.
-  for (int i = 0; job->page_expected && i < 300 &&
+  for (int i = 0; job->page_expected && i < 200 &&
                   GetFileAttributesA(opened_path.c_str()) == INVALID_FILE_ATTRIBUTES;
        ++i)
     Sleep(100);
