@@ -38,8 +38,10 @@ dist: deps
 lint: deps
 	@JOBS=$(JOBS) bash scripts/lint.sh
 
-demo: deps build
-	@bash scripts/demo.sh $(ARGS)
+# The demo builds what it needs itself, quietly (the build's lines only when it fails): what the
+# user reads is the demo's text alone.
+demo: deps
+	@DEMO_BUILD=1 BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/demo.sh $(ARGS)
 
 bench: deps build
 	@bash scripts/bench.sh

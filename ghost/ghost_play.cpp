@@ -31,7 +31,7 @@ void refresh_name(void *game, const void *handles, const ghost_slot *slot, int p
   SendMessageA(window, PLAYER_REDRAW, 0, 0);
 }
 
-bool is_ghost(const plugin_context *ctx, int p) { return (ctx->ghost_flags >> p) & 1u; }
+bool is_ghost(const plugin_context *ctx, int p) { return (ctx->ghost_flags & ghost_flag(p)) != 0; }
 
 // What both draw handlers work with once past their guards: the game record, the handle
 // table and the mode word.

@@ -40,7 +40,7 @@ int32_t run_setup_step(HWND host, void *plugin_record, plugin_context *ctx) {
     const ghost_slot *s = &ctx->slots[p];
     if (s->active != 1) continue;
     if (game) host_set_i32(game, game_player_offset(GAME_REC_CONTROLLED, p), 1);
-    ctx->ghost_flags |= static_cast<uint32_t>(p + 1);
+    ctx->ghost_flags |= ghost_flag(p);
     host_set_i32(game_setup, SETUP_REC_START_SCORE + 4 * static_cast<uint32_t>(p), s->start_score);
     const char *name = (s->random == 1 && s->hidden == 1) ? kHiddenName : s->name;
     copy_name(host_text(game_setup, SETUP_REC_NAME + SETUP_REC_NAME_SIZE * static_cast<uint32_t>(p)), name,

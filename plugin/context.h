@@ -15,7 +15,10 @@ struct ghost_slot {
   int32_t hidden;  // 0 or 1
 };
 
-enum { GHOST_FLAG_PLAYER0 = 1, GHOST_FLAG_PLAYER1 = 2 };
+enum : uint32_t { GHOST_FLAG_PLAYER0 = 1, GHOST_FLAG_PLAYER1 = 2 };
+
+// The bit of ghost_flags for player index p (0 or 1).
+inline uint32_t ghost_flag(int p) { return p == 0 ? GHOST_FLAG_PLAYER0 : GHOST_FLAG_PLAYER1; }
 
 struct plugin_context {
   uint32_t ghost_flags;  // bit p set while the ghost plays player index p

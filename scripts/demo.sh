@@ -10,19 +10,26 @@
 #   --type-scores  the dialog is filled in for you; you type your scores at the terminal
 set -eu
 
+# What Wine and the X server write for themselves (the desktop process that outlives hostsim
+# loses its display when the virtual one closes) is no part of what the user reads: these
+# lines are taken out of standard error; everything else on it is hostsim's own.
+wine_noise='^(X connection to .* broken|XIO: |Xlib: |wine: |[0-9a-f]{4}:(err|fixme|warn|trace):)'
+without_wine_noise() { grep -avE --line-buffered "$wine_noise" >&2 || true; }
+
 # Runs inside the virtual display: hostsim in the background, its transcript streamed to the
 # terminal leg by leg, the screenshot when it signals.
 in_display() {
-  rm -f "$DEMO/dialog-open.signal" "$DEMO/dialog-shot.done" "$DEMO/rc" "$DEMO/transcript.txt"
-  # Let the wrapper make the Wine prefix ready, then run hostsim with its output in a file (a
-  # pipe would be held open by Wine's helper processes).
+  rm -f "$DEMO/dialog-open.signal" "$DEMO/dialog-shot.done" "$DEMO/rc" "$DEMO/transcript.txt" \
+    "$DEMO/errors.txt"
+  # Let the wrapper make the Wine prefix ready, then run hostsim with its output in files (a
+  # pipe would be held open by Wine's helper processes); its standard error is shown at the end.
   (cd "$DEMO" && bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe --version >/dev/null 2>&1 || true)
   : >"$DEMO/transcript.txt"
   (
     cd "$DEMO"
     set +e
     WINEDEBUG=-all wine ./hostsim.exe demo --module x7r_ghost.x7r --screenshot-pause \
-      "$@" >"$DEMO/transcript.txt" 2>&1 </dev/null
+      "$@" >"$DEMO/transcript.txt" 2>"$DEMO/errors.txt" </dev/null
     echo $? >"$DEMO/rc"
   ) &
   local pid=$!
@@ -61,6 +68,18 @@ elif [ -n "${WINEPREFIX:-}" ] && [ -f "$(dirname "$WINEPREFIX")/build.ninja" ]; 
   B=$(dirname "$WINEPREFIX")
 else
   B=build
+fi
+# DEMO_BUILD=1 (make demo): configure and build first, quietly, so that what the user reads is
+# the demo's own text alone.
+if [ "${DEMO_BUILD:-}" = 1 ]; then
+  if [ ! -f "$B/build.ninja" ]; then
+    cmake -S . -B "$B" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >&2
+  fi
+  # The build's lines are shown only when it fails.
+  if ! built=$(cmake --build "$B" -j "${JOBS:-2}" 2>&1); then
+    echo "$built" >&2
+    exit 1
+  fi
 fi
 B=$(realpath "$B")
 export WINEPREFIX=${WINEPREFIX:-$B/wine}
@@ -126,7 +145,8 @@ if [ "$interactive" = 1 ]; then
   # Let the wrapper make the Wine prefix ready, then run with the terminal attached.
   (cd "$DEMO" && bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe >/dev/null 2>&1 || true)
   cd "$DEMO"
-  WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "${args[@]}"
+  WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "${args[@]}" \
+    2> >(without_wine_noise)
 fi
 if [ "$typed" = 1 ]; then
   # hostsim fills in the dialog in a virtual display; you type your scores here. The prefix is
@@ -135,11 +155,14 @@ if [ "$typed" = 1 ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     cd "$DEMO"
     bash "$ROOT/cmake/wine-run.sh" ./hostsim.exe >/dev/null 2>&1
-    WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "$@"' typed "${args[@]}"
+    WINEDEBUG=-all exec wine ./hostsim.exe demo --module x7r_ghost.x7r "$@"' typed "${args[@]}" \
+    2> >(without_wine_noise)
 fi
 
 export DEMO ROOT SHOT
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/demo.sh" --in-display "${args[@]}"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/demo.sh" --in-display "${args[@]}" \
+  2> >(without_wine_noise)
+if [ -f "$DEMO/errors.txt" ]; then without_wine_noise <"$DEMO/errors.txt"; fi
 
 rc=$(cat "$DEMO/rc" 2>/dev/null || echo 1)
 # After an error in the arguments nothing was set up: no settings heading, no screenshot line.

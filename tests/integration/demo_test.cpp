@@ -10,64 +10,64 @@
 #include <vector>
 
 #include "game_support.h"
-#include "tools/hostsim/demo_args.h"
+#include "tools/hostsim/args.h"
 #include "tools/hostsim/peek.h"
 #include "tools/hostsim/transcript.h"
 #include "tools/hostsim/typed_score.h"
 
 namespace {
-TEST(TypedScore, VisitsAndCheckoutsAsADartsPlayerKnowsThem) {
+// What a person types, read, then entered as the host enters it: only what no three darts
+// score is refused; a possible visit equal to what is left that no three darts finish on a
+// double (168 at 168, 180 at 180) is thrown, and entered as a bust.
+TEST(TypedScore, OnlyImpossibleVisitsAreRefusedAndTheHostEntersTheRest) {
+  enum { BUST = -1 };
   struct score_case {
     const char *line;
     int remaining;
     typed_kind kind;
-    int score;
+    int entered;  // what the host enters: the score, 0 for a miss, BUST; unused when refused
+    bool checkout;
   } const cases[] = {
-      {"60\n", 501, TYPED_SCORE, 60},       {"  0 \r\n", 501, TYPED_SCORE, 0},
-      {"180\n", 501, TYPED_SCORE, 180},     {"181\n", 501, TYPED_REFUSED, 0},
-      {"179\n", 501, TYPED_REFUSED, 0},     {"178\n", 501, TYPED_REFUSED, 0},
-      {"176\n", 501, TYPED_REFUSED, 0},     {"175\n", 501, TYPED_REFUSED, 0},
-      {"173\n", 501, TYPED_REFUSED, 0},     {"172\n", 501, TYPED_REFUSED, 0},
-      {"169\n", 501, TYPED_REFUSED, 0},     {"166\n", 501, TYPED_REFUSED, 0},
-      {"163\n", 501, TYPED_REFUSED, 0},     {"177\n", 501, TYPED_SCORE, 177},
-      {"170\n", 170, TYPED_SCORE, 170},     {"168\n", 168, TYPED_REFUSED, 0},
-      {"165\n", 165, TYPED_REFUSED, 0},     {"162\n", 162, TYPED_REFUSED, 0},
-      {"159\n", 159, TYPED_REFUSED, 0},     {"159\n", 301, TYPED_SCORE, 159},
-      {"168\n", 301, TYPED_SCORE, 168},     {"161\n", 161, TYPED_SCORE, 161},
-      {"60abc\n", 501, TYPED_REFUSED, 0},   {"1e2\n", 501, TYPED_REFUSED, 0},
-      {"-5\n", 501, TYPED_REFUSED, 0},      {"+5\n", 501, TYPED_REFUSED, 0},
-      {"6 0\n", 501, TYPED_REFUSED, 0},     {"\n", 501, TYPED_REFUSED, 0},
-      {"99999999999\n", 501, TYPED_REFUSED, 0},
-      {"q\n", 501, TYPED_QUIT, 0},          {"Q\n", 501, TYPED_QUIT, 0},
-      {"quit\n", 501, TYPED_QUIT, 0},       {"qq\n", 501, TYPED_REFUSED, 0},
-      // Busts are entered as the host scores them: the score is taken, the host makes it 0.
-      {"100\n", 40, TYPED_SCORE, 100},      {"39\n", 40, TYPED_SCORE, 39},
+      {"60\n", 501, TYPED_SCORE, 60, false},      {"  0 \r\n", 501, TYPED_SCORE, 0, false},
+      {"180\n", 501, TYPED_SCORE, 180, false},    {"177\n", 501, TYPED_SCORE, 177, false},
+      {"159\n", 301, TYPED_SCORE, 159, false},    {"168\n", 301, TYPED_SCORE, 168, false},
+      // No three darts make these: refused whatever is left.
+      {"181\n", 501, TYPED_REFUSED, 0, false},    {"179\n", 501, TYPED_REFUSED, 0, false},
+      {"178\n", 501, TYPED_REFUSED, 0, false},    {"176\n", 501, TYPED_REFUSED, 0, false},
+      {"175\n", 501, TYPED_REFUSED, 0, false},    {"173\n", 501, TYPED_REFUSED, 0, false},
+      {"172\n", 501, TYPED_REFUSED, 0, false},    {"169\n", 501, TYPED_REFUSED, 0, false},
+      {"166\n", 501, TYPED_REFUSED, 0, false},    {"163\n", 501, TYPED_REFUSED, 0, false},
+      {"169\n", 169, TYPED_REFUSED, 0, false},    {"179\n", 179, TYPED_REFUSED, 0, false},
+      // Checkouts, and what is left thrown without a double to finish: a bust.
+      {"170\n", 170, TYPED_SCORE, 170, true},     {"161\n", 161, TYPED_SCORE, 161, true},
+      {"40\n", 40, TYPED_SCORE, 40, true},        {"2\n", 2, TYPED_SCORE, 2, true},
+      {"168\n", 168, TYPED_SCORE, BUST, false},   {"180\n", 180, TYPED_SCORE, BUST, false},
+      {"165\n", 165, TYPED_SCORE, BUST, false},   {"162\n", 162, TYPED_SCORE, BUST, false},
+      {"159\n", 159, TYPED_SCORE, BUST, false},   {"171\n", 171, TYPED_SCORE, BUST, false},
+      {"177\n", 177, TYPED_SCORE, BUST, false},   {"1\n", 1, TYPED_SCORE, BUST, false},
+      // Other busts: more than is left, or one left.
+      {"100\n", 40, TYPED_SCORE, BUST, false},    {"39\n", 40, TYPED_SCORE, BUST, false},
+      {"38\n", 40, TYPED_SCORE, 38, false},       {"0\n", 40, TYPED_SCORE, 0, false},
+      // Not a score at all.
+      {"60abc\n", 501, TYPED_REFUSED, 0, false},  {"1e2\n", 501, TYPED_REFUSED, 0, false},
+      {"-5\n", 501, TYPED_REFUSED, 0, false},     {"+5\n", 501, TYPED_REFUSED, 0, false},
+      {"6 0\n", 501, TYPED_REFUSED, 0, false},    {"\n", 501, TYPED_REFUSED, 0, false},
+      {"99999999999\n", 501, TYPED_REFUSED, 0, false},
+      {"q\n", 501, TYPED_QUIT, 0, false},         {"Q\n", 501, TYPED_QUIT, 0, false},
+      {"quit\n", 501, TYPED_QUIT, 0, false},      {"qq\n", 501, TYPED_REFUSED, 0, false},
   };
   for (const score_case &c : cases) {
     SCOPED_TRACE(std::string("\"") + c.line + "\" with " + std::to_string(c.remaining) + " left");
     int score = -1;
     std::string why;
-    EXPECT_EQ(c.kind, typed_score_read(c.line, c.remaining, &score, &why));
-    EXPECT_EQ(c.score, score);
+    ASSERT_EQ(c.kind, typed_score_read(c.line, &score, &why));
     EXPECT_EQ(c.kind == TYPED_REFUSED, !why.empty()) << why;
-  }
-}
-
-TEST(TypedScore, TheHostEntersBustsAsZero) {
-  struct enter_case {
-    int score, remaining, entered;
-    bool checkout, bust;
-  } const cases[] = {
-      {60, 501, 60, false, false}, {40, 40, 40, true, false},  {39, 40, 0, false, true},
-      {100, 40, 0, false, true},   {0, 40, 0, false, false},   {170, 170, 170, true, false},
-      {171, 171, 0, false, true},  {38, 40, 38, false, false},
-  };
-  for (const enter_case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.score) + " of " + std::to_string(c.remaining));
-    bool checkout = false, bust = false;
-    EXPECT_EQ(c.entered, game_enter_score(c.score, c.remaining, &checkout, &bust));
+    if (c.kind != TYPED_SCORE) continue;
+    bool checkout = true, bust = true;
+    const int entered = game_enter_score(score, c.remaining, &checkout, &bust);
+    EXPECT_EQ(c.entered == BUST ? 0 : c.entered, entered);
+    EXPECT_EQ(c.entered == BUST, bust);
     EXPECT_EQ(c.checkout, checkout);
-    EXPECT_EQ(c.bust, bust);
   }
 }
 
@@ -131,6 +131,53 @@ TEST(DemoArguments, BadValuesAreRefusedWithTheirReason) {
   EXPECT_EQ(0, o.start);
 }
 
+// The soak's command line goes through the same parser: the same number rule and its text.
+TEST(SoakArguments, BadValuesAreRefusedWithTheSameTextsAsTheDemos) {
+  struct arg_case {
+    std::vector<std::string> args;
+    const char *error_part;  // null: accepted
+    int cycles, warm_up;
+  } const cases[] = {
+      {{"--cycles", "0"}, "--cycles takes a whole number from 1 to 1000000, not \"0\"", 0, 0},
+      {{"--cycles", "-5"}, "--cycles takes a whole number from 1 to 1000000, not \"-5\"", 0, 0},
+      {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295", 0, 0},
+      {{"--warm-up", "x"}, "--warm-up takes a whole number from 0 to 1000000, not \"x\"", 0, 0},
+      {{"--cycles"}, "--cycles needs a value", 0, 0},
+      {{"--module", ""}, "--module needs a file name", 0, 0},
+      {{"--legs", "2"}, "unknown option \"--legs\"", 0, 0},
+      {{"--cycles", "10", "--warm-up", "10"}, "--warm-up must be smaller than --cycles", 0, 0},
+      {{"--cycles", "50"}, nullptr, 50, 5},
+      {{"--cycles", "8"}, nullptr, 8, 2},
+      {{"--cycles", "8", "--warm-up", "0", "--each"}, nullptr, 8, 0},
+      {{}, nullptr, 1000, 5},
+  };
+  for (const arg_case &c : cases) {
+    std::vector<std::string> args = c.args;
+    std::vector<char *> argv;
+    static char name[] = "hostsim";
+    static char soak[] = "soak";
+    argv.push_back(name);
+    argv.push_back(soak);
+    std::string joined;
+    for (std::string &a : args) {
+      argv.push_back(&a[0]);
+      joined += a + " ";
+    }
+    SCOPED_TRACE(joined);
+    soak_options o;
+    std::string error;
+    const bool ok = soak_parse(static_cast<int>(argv.size()), argv.data(), 2, &o, &error);
+    if (!c.error_part) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_EQ(c.cycles, o.cycles);
+      EXPECT_EQ(c.warm_up, o.warm_up);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(std::string::npos, error.find(c.error_part)) << error;
+    }
+  }
+}
+
 TEST(DemoSources, TheListingIsReadAndCountedOffByRecordIndex) {
   std::vector<listed_file> files;
   ASSERT_TRUE(peek_parse_listing("2\tleague.csv\r\n0\tempty.csv\n3\tfinal night.csv\n", &files));
@@ -186,12 +233,12 @@ TEST(DemoSources, TheCheckProgramIsRunAndReadByItsExitCode) {
 TEST(DemoSources, IdenticalLegsInTwoFilesAreCreditedToTheirOwnFile) {
   ghost_host g;
   std::string error;
-  ASSERT_TRUE(open_ghost_host(&g, "twins",
-                              "start_score=501\r\nname=Ann Hale\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n",
-                              &error))
-      << error;
+  ASSERT_TRUE(open_ghost_host(&g, "twins", 501, "Ann Hale", &error)) << error;
+  // The platform's listing order decides which file holds record 0.
   ASSERT_EQ(2u, g.files.size());
-  dialog_choice choice = choose("501", "Ann Hale", 0, 0, 0);
+  ASSERT_EQ(1, g.files[0].legs);
+  ASSERT_EQ(1, g.files[1].legs);
+  setup_choice choice = choose("501", "Ann Hale", 0, 0, 0);
   ASSERT_EQ(1, run_setup(&g, &choice, &error));
   ASSERT_EQ("", error);
   game_options o = zero_human(4);
@@ -202,36 +249,30 @@ TEST(DemoSources, IdenticalLegsInTwoFilesAreCreditedToTheirOwnFile) {
   bool second_seen = false;
   for (const game_leg &leg : t.legs) {
     ASSERT_TRUE(leg.replay.valid);
-    const char *expected = leg.replay.record_index == 0 ? "a_league.csv" : "b_copy.csv";
-    EXPECT_EQ(expected, leg.replay.source_file) << "record " << leg.replay.record_index;
+    ASSERT_TRUE(leg.replay.record_index == 0 || leg.replay.record_index == 1);
+    EXPECT_EQ(g.files[leg.replay.record_index].name, leg.replay.source_file)
+        << "record " << leg.replay.record_index;
     if (leg.replay.record_index == 1) second_seen = true;
   }
   EXPECT_TRUE(second_seen) << transcript_format(t);
   close_ghost_host(&g);
 }
 
-struct run_result {
-  DWORD code;
-  std::string out;
-  std::string err;
-};
-
 // Runs hostsim.exe with args and input on its standard input.
-run_result run_hostsim(const std::string &args, const std::string &input) {
-  support_run run =
-      support_run_program("\"" + support_beside_exe("hostsim.exe") + "\" " + args, input);
-  if (!run.started) return run_result{99, "", ""};
-  return run_result{run.code, run.out, run.err};
+support_run run_hostsim(const std::string &args, const std::string &input) {
+  return support_run_program("\"" + support_beside_exe("hostsim.exe") + "\" " + args, input);
 }
 
 // A folder with the module and copies of game fixtures, for hostsim.exe runs; returns the
 // arguments that point hostsim demo at them.
 std::string demo_arguments(const char *tag,
                            std::vector<std::string> files = {"games/alice_bob.csv",
-                                                             "games/carol_dave.csv"}) {
+                                                             "games/carol_dave.csv"},
+                           std::string *folder = nullptr) {
   std::string dir = support_temp_folder(tag);
   std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string matches = dir + "\\matches";
+  if (folder) *folder = matches;
   CreateDirectoryA(matches.c_str(), nullptr);
   support_clear_folder(matches);
   for (const std::string &f : files)
@@ -241,8 +282,8 @@ std::string demo_arguments(const char *tag,
 
 TEST(DemoProgram, TheSameSeedGivesTheSameGameByteForByte) {
   std::string base = demo_arguments("seed") + " --random --mode 0 --legs 4 --seed 4711";
-  run_result first = run_hostsim(base, "");
-  run_result second = run_hostsim(base, "");
+  support_run first = run_hostsim(base, "");
+  support_run second = run_hostsim(base, "");
   ASSERT_EQ(0u, first.code) << first.out << first.err;
   ASSERT_EQ(0u, second.code) << second.out << second.err;
   EXPECT_NE(std::string::npos, first.out.find("\nLeg 4: ")) << first.out;
@@ -254,21 +295,26 @@ TEST(DemoProgram, TheSameSeedGivesTheSameGameByteForByte) {
 // hostsim.exe takes the source files from the real folder check beside it. Two files hold the
 // same legs: each replayed record is credited to the file its index falls in.
 TEST(DemoProgram, TheTranscriptNamesTheSourceFileFromTheCheckProgram) {
-  const std::string args = demo_arguments("sources", {"twins/a_league.csv", "twins/b_copy.csv"}) +
-                           " --player \"Ann Hale\" --legs 6 --seed 11";
-  run_result r = run_hostsim(args, "");
+  std::string folder;
+  const std::string args =
+      demo_arguments("sources", {"twins/a_league.csv", "twins/b_copy.csv"}, &folder) +
+      " --player \"Ann Hale\" --legs 6 --seed 11";
+  // Which file holds record 0 is the platform's listing order.
+  const std::vector<listed_file> listed = list_folder(folder);
+  ASSERT_EQ(2u, listed.size());
+  ASSERT_EQ(1, listed[0].legs);
+  support_run r = run_hostsim(args, "");
   ASSERT_EQ(0u, r.code) << r.out << r.err;
   EXPECT_EQ(std::string::npos, r.out.find("cannot be told")) << r.out;
   EXPECT_EQ(std::string::npos, r.out.find("an unknown file")) << r.out;
   int legs = 0;
   bool seen[2] = {false, false};
-  const char *files[2] = {"a_league.csv", "b_copy.csv"};
   const std::string mark = "The ghost replays record ";
   for (size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
     const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
     const int index = std::atoi(line.c_str() + mark.size());
     ASSERT_TRUE(index == 0 || index == 1) << line;
-    const std::string want = std::string("from ") + files[index];
+    const std::string want = "from " + listed[static_cast<size_t>(index)].name;
     EXPECT_TRUE(line.size() > want.size() &&
                 line.compare(line.size() - want.size(), want.size(), want) == 0)
         << line;
@@ -292,7 +338,7 @@ TEST(DemoProgram, ChoicesTheDialogCannotTakeAsGivenAreFoundOrSaid) {
   };
   for (const choice_case &c : cases) {
     SCOPED_TRACE(c.args);
-    run_result r = run_hostsim(c.args, "");
+    support_run r = run_hostsim(c.args, "");
     EXPECT_EQ(0u, r.code) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.out.find(c.out_part)) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("\nLeg 1: ")) << r.out;
@@ -308,19 +354,30 @@ TEST(DemoProgram, ErrorsAndTypedEndsGiveTheirExitCodes) {
     const char *out_part;
     const char *err_part;
     int usages;  // times the usage appears on standard error
+    const char *never;  // in neither output; null: no such check
   } const cases[] = {
-      {base + " --legs 0", "", 2, "", "--legs takes a whole number", 0},
-      {base + " --skill 500", "", 2, "", "--skill takes", 0},
-      {base + " --legs", "", 2, "", "--legs needs a value", 0},
-      {base + " --nonsense", "", 2, "", "unknown option \"--nonsense\"", 1},
-      {base + " --type-scores --legs 2", "60\nq\n", 0, "You ended the game.", "", 0},
-      {base + " --type-scores --legs 2", "60abc\n45\n", 0, "is not a score", "", 0},
-      {base + " --type-scores --legs 2", "179\n", 0, "no three darts score 179", "", 0},
-      {base + " --player 'nobody'", "", 1, "", "no player", 0},
+      {base + " --legs 0", "", 2, "", "--legs takes a whole number", 0, nullptr},
+      {base + " --skill 500", "", 2, "", "--skill takes", 0, nullptr},
+      {base + " --legs", "", 2, "", "--legs needs a value", 0, nullptr},
+      {base + " --nonsense", "", 2, "", "unknown option \"--nonsense\"", 1, nullptr},
+      {base + " --type-scores --legs 2", "60\nq\n", 0, "You ended the game.", "", 0, nullptr},
+      {base + " --type-scores --legs 2", "60abc\n45\n", 0, "is not a score", "", 0, nullptr},
+      {base + " --type-scores --legs 2", "179\n", 0, "no three darts score 179", "", 0, nullptr},
+      // What is left, thrown but not a checkout: a bust, never refused.
+      {base + " --type-scores --legs 1", "153\n180\n168\nq\n", 0,
+       "Bust: you stay on 168.\n", "", 0,
+       "cannot be checked out"},
+      {base + " --type-scores --legs 1", "141\n180\n180\nq\n", 0,
+       "Bust: you stay on 180.\n", "", 0,
+       "cannot be checked out"},
+      // A leg ended before anyone threw: no round, no table, no averages.
+      {base + " --type-scores --legs 2", "q\n", 0, "You ended the game.", "", 0, "average"},
+      {base + " --type-scores --legs 2", "q\n", 0, "The leg did not finish.", "", 0, "Round"},
+      {base + " --player 'nobody'", "", 1, "", "no player", 0, nullptr},
   };
   for (const program_case &c : cases) {
     SCOPED_TRACE(c.args.substr(base.size()) + " / input \"" + c.input + "\"");
-    run_result r = run_hostsim(c.args, c.input);
+    support_run r = run_hostsim(c.args, c.input);
     EXPECT_EQ(c.code, r.code) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.out.find(c.out_part)) << r.out;
     EXPECT_NE(std::string::npos, r.err.find(c.err_part)) << r.err;
@@ -329,6 +386,10 @@ TEST(DemoProgram, ErrorsAndTypedEndsGiveTheirExitCodes) {
       ++usages;
     EXPECT_EQ(c.usages, usages) << r.err;
     EXPECT_EQ(std::string::npos, r.out.find('\r'));
+    if (c.never) {
+      EXPECT_EQ(std::string::npos, r.out.find(c.never)) << r.out;
+      EXPECT_EQ(std::string::npos, r.err.find(c.never)) << r.err;
+    }
   }
 }
 }  // namespace
@@ -369,8 +430,6 @@ game_transcript ghost_wins_with_40(int start) {
   leg.points[1] = 40;
   leg.visits[0] = 0;
   leg.visits[1] = 1;
-  leg.average[0] = 0.0;
-  leg.average[1] = 40.0;
   t.legs.push_back(leg);
   return t;
 }
@@ -391,5 +450,16 @@ TEST(DemoTranscript, ACheckoutIsClaimedOnlyWhenTheLeftColumnEndsAtZero) {
     EXPECT_NE(std::string::npos, text.find(c.says)) << text;
     EXPECT_EQ(std::string::npos, text.find(c.never)) << text;
   }
+}
+
+// 501 in 8 visits is 62.625 exactly: the transcript rounds it up, as the folder check and its
+// report do, where printf's rounding of the double gives 62.62.
+TEST(DemoTranscript, AveragesAreRoundedHalfAwayFromZero) {
+  game_transcript t = ghost_wins_with_40(40);
+  game_leg &leg = t.legs[0];
+  leg.points[t.human_player] = 501;
+  leg.visits[t.human_player] = 8;
+  std::string text = transcript_leg(t, leg);
+  EXPECT_NE(std::string::npos, text.find("ghost 40.00, you 62.63")) << text;
 }
 }  // namespace

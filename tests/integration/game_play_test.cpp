@@ -1,6 +1,6 @@
 // Whole games against the real module: the setup event opens the real dialog, a scripted user
-// confirms it, the module sends 0x8213 and the host runs the game-start event inside that send;
-// then legs are played turn by turn until the release event.
+// confirms it, the module sends HOST_START_GAME and the host runs the game-start event inside
+// that send; then legs are played turn by turn until the release event.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +11,6 @@
 #include "tools/hostsim/transcript.h"
 
 namespace {
-const char kAliceOptions[] = "start_score=501\r\nname=Alice\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n";
 
 struct game_case {
   const char *label;
@@ -44,12 +43,12 @@ TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
   const game_case &c = GetParam();
   ghost_host g;
   std::string error;
-  ASSERT_TRUE(open_ghost_host(&g, "games", kAliceOptions, &error)) << error;
+  ASSERT_TRUE(open_ghost_host(&g, "games", 501, "Alice", &error)) << error;
   hostsim_set_mode(&g.h, c.mode);
   host_set_i32(g.h.game_setup, SETUP_REC_CLEARED, 7);
   host_set_i32(g.h.game_setup, SETUP_REC_CLEARED + 4, 7);
 
-  dialog_choice choice = choose("501", "Alice", c.random, c.hidden, c.ghost_first);
+  setup_choice choice = choose("501", "Alice", c.random, c.hidden, c.ghost_first);
   EXPECT_EQ(1, run_setup(&g, &choice, &error));
   ASSERT_EQ("", error);
   EXPECT_EQ(g.folder, choice.shown_folder);
@@ -61,7 +60,8 @@ TEST_P(GhostGame, SetupStartsTheGameAndTheGhostReplaysRecordedLegs) {
   EXPECT_EQ(1, ctx->slots[ghost].active);
   EXPECT_EQ(0, ctx->slots[human].active);
 
-  // 0x8213 came once, after the flag was set; the game-start event inside it cleared the flag.
+  // HOST_START_GAME came once, after the flag was set; the game-start event inside it cleared
+  // the flag.
   ASSERT_EQ(1, g.h.start_game_count);
   int start_messages = 0;
   for (const hostsim_message &m : g.h.messages)
@@ -142,11 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GhostGame, ::testing::ValuesIn(kCases),
 TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
   ghost_host g;
   std::string error;
-  ASSERT_TRUE(open_ghost_host(&g, "games",
-                              "start_score=301\r\nname=Dave\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n",
-                              &error))
-      << error;
-  dialog_choice choice = choose("301", "Dave", 0, 0, 0);
+  ASSERT_TRUE(open_ghost_host(&g, "games", 301, "Dave", &error)) << error;
+  setup_choice choice = choose("301", "Dave", 0, 0, 0);
   ASSERT_EQ(1, run_setup(&g, &choice, &error));
   ASSERT_EQ("", error);
   game_options o;
@@ -177,7 +174,14 @@ TEST(GhostGameModel, HumanModelPlaysLegsByTheRules) {
     if (leg.winner == 0) {
       EXPECT_LE(leg.checkout, 170);
     }
-    EXPECT_NEAR(static_cast<double>(leg.points[0]) / leg.visits[0], leg.average[0], 1e-9);
+    int points = 0, visits = 0;
+    for (const game_round &r : leg.rounds) {
+      if (!r.thrown[0]) continue;
+      points += r.score[0];
+      ++visits;
+    }
+    EXPECT_EQ(points, leg.points[0]);
+    EXPECT_EQ(visits, leg.visits[0]);
   }
   close_ghost_host(&g);
 }

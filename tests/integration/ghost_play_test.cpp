@@ -39,6 +39,7 @@ module_host_ptr open_module_host() {
   m->open = false;
   m->ctx = nullptr;
   std::string dir = support_temp_folder("ghost_play");
+  support_clear_folder(dir);  // a folder left under a reused process id
   std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string error;
   m->open = hostsim_open(&m->h, module.c_str(), &error);
@@ -139,7 +140,8 @@ TEST(GhostPlayModule, RandomGhostTakesTheOtherPlayerPerGameAndShowsTheName) {
   put_ghost(m->ctx, 0, "Tom Reed", 0, 1, 0);
   hostsim_set_mode(h, 1);
   EXPECT_EQ(1, hostsim_event(h, EVENT_GAME_START, 1));
-  // The only other name: Ann Hale, shown in player 0's place before 0x812D and 0x812C.
+  // The only other name: Ann Hale, shown in player 0's place before PLAYER_NAME_CHANGED and
+  // PLAYER_REDRAW.
   EXPECT_STREQ("Ann Hale", m->ctx->slots[0].name);
   EXPECT_STREQ("Ann Hale", hostsim_player_name(h, 0));
   std::vector<hostsim_message> refresh;

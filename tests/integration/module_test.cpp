@@ -17,6 +17,7 @@ struct loaded_host {
 // it starts absent.
 void open_fresh(loaded_host *lh) {
   std::string dir = support_temp_folder("module");
+  support_clear_folder(dir);  // a folder left under a reused process id
   std::string module = support_copy_file(support_beside_exe("x7r_ghost.x7r"), dir);
   std::string error;
   lh->ok = hostsim_open(&lh->h, module.c_str(), &error);

@@ -9,13 +9,12 @@
 #include "host/host_interface.h"
 
 namespace {
-const char kAliceOptions[] = "start_score=501\r\nname=Alice\r\nrandom=0\r\nhidden=0\r\nfirst=1\r\n";
 
 TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
   ghost_host g;
   std::string error;
-  ASSERT_TRUE(open_ghost_host(&g, "games", kAliceOptions, &error)) << error;
-  dialog_choice choice = choose("501", "Alice", 0, 0, 1);
+  ASSERT_TRUE(open_ghost_host(&g, "games", 501, "Alice", &error)) << error;
+  setup_choice choice = choose("501", "Alice", 0, 0, 1);
   ASSERT_EQ(1, run_setup(&g, &choice, &error));
   ASSERT_EQ("", error);
   game_options o = zero_human(3);
@@ -28,7 +27,7 @@ TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
   EXPECT_EQ(first_game.legs.back().replay.record_index, kept0);
 
   // The second setup puts the ghost second: slot 1 takes over, slot 0 keeps its index.
-  dialog_choice again = choose("501", "Alice", 0, 0, 0);
+  setup_choice again = choose("501", "Alice", 0, 0, 0);
   ASSERT_EQ(1, run_setup(&g, &again, &error));
   ASSERT_EQ("", error);
   ctx = context_of_host(&g);
@@ -40,7 +39,7 @@ TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
   EXPECT_EQ(2, g.h.start_game_count);
 
   // And a third, back to first: the first leg then avoids the record slot 0 played last.
-  dialog_choice third = choose("501", "Alice", 0, 0, 1);
+  setup_choice third = choose("501", "Alice", 0, 0, 1);
   ASSERT_EQ(1, run_setup(&g, &third, &error));
   ASSERT_EQ("", error);
   EXPECT_EQ(kept0, context_of_host(&g)->slots[0].current_record);
@@ -56,8 +55,8 @@ TEST(GhostGameSetup, SecondSetupKeepsTheCurrentRecordIndexes) {
 TEST(GhostGameSetup, CancelChangesNothingAndSendsNothing) {
   ghost_host g;
   std::string error;
-  ASSERT_TRUE(open_ghost_host(&g, "games", kAliceOptions, &error)) << error;
-  dialog_choice choice = choose("501", "Alice", 1, 0, 0);
+  ASSERT_TRUE(open_ghost_host(&g, "games", 501, "Alice", &error)) << error;
+  setup_choice choice = choose("501", "Alice", 1, 0, 0);
   ASSERT_EQ(1, run_setup(&g, &choice, &error));
   ASSERT_EQ("", error);
   game_options o = zero_human(1);
@@ -74,7 +73,7 @@ TEST(GhostGameSetup, CancelChangesNothingAndSendsNothing) {
   std::memcpy(plugin_before, g.h.plugin_record, sizeof plugin_before);
   g.h.messages.clear();
 
-  dialog_choice cancel = choose("501", "Bob", 0, 0, 1);
+  setup_choice cancel = choose("501", "Bob", 0, 0, 1);
   cancel.cancel = true;
   EXPECT_EQ(1, run_setup(&g, &cancel, &error));
   ASSERT_EQ("", error);

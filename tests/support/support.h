@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/hostsim/host.h"
+#include "tools/hostsim/run_program.h"
 
 // A fresh folder under the system's temporary folder, named after tag, this process and a
 // counter. Wine reuses process ids, so the folder may be left from an earlier run: callers that
@@ -45,17 +46,12 @@ std::string write_match_folder(const char *tag, const std::vector<leg> &legs);
 std::string match_text(const std::string &player1, const std::string &player2, int start_score,
                        const std::vector<std::string> &rounds);
 
-// What a program run by support_run_program did.
-struct support_run {
-  bool started;
-  DWORD code;       // its exit code
-  std::string out;  // what it wrote to its standard output
-  std::string err;  // and to its standard error
-};
-
-// Runs command_line (the program's quoted path and its arguments) with input on its standard
-// input, then end of input; waits up to a minute for it to end.
-support_run support_run_program(const std::string &command_line, const std::string &input);
+// A program's run as the tools run programs (tools/hostsim/run_program.h): started, its exit
+// code and both outputs; waits up to a minute for it to end.
+typedef program_outcome support_run;
+inline support_run support_run_program(const std::string &command_line, const std::string &input) {
+  return run_program(command_line, input);
+}
 
 // Messages of one kind in h.messages; window -1 is the host, 0 and 1 the players' windows.
 int count_messages(const hostsim &h, int window, unsigned message);

@@ -1,11 +1,11 @@
-// The simulated host's game: after a confirmed setup has sent 0x8213 (and the game-start event
-// has run inside that send), it plays the legs of a game as the scoring host would. The ghost
-// is the player whose controlled-player word is set in the host's own game record: the host
-// clears both words before each leg-start event and the plug-in sets its player's. Each leg
-// begins with the leg-start event; the two players then throw in turn. For every turn the host
-// sets its turn state and sends the turn event; on the ghost's turns it takes the score that
-// the plug-in posted (0x8214) from its queue and enters it, a negative score being the marked
-// checkout that wins the leg. The other player's scores come from the host itself: a seeded
+// The simulated host's game: after a confirmed setup has sent HOST_START_GAME (and the
+// game-start event has run inside that send), it plays the legs of a game as the scoring host
+// would. The ghost is the player whose controlled-player word is set in the host's own game
+// record: the host clears both words before each leg-start event and the plug-in sets its
+// player's. Each leg begins with the leg-start event; the two players then throw in turn. For
+// every turn the host sets its turn state and sends the turn event; on the ghost's turns it
+// takes the score that the plug-in posted (HOST_ENTER_SCORE) from its queue and enters it, a
+// negative score being the marked checkout that wins the leg. The other player's scores come from the host itself: a seeded
 // model of a club player, a script of scores, or a callback (a person at the console).
 #pragma once
 #include <windows.h>
@@ -41,9 +41,8 @@ struct game_turn_view {
   int ghost_remaining;
 };
 
-// Returns the human's score for the turn: 0 to 180. A score equal to the remaining score is a
-// checkout; a score that would leave less than 2 (and is no checkout) is a bust and counts 0.
-// A negative result ends the game (the person quit).
+// Returns the human's score for the turn: 0 to 180, entered as game_enter_score says. A negative
+// result ends the game (the person quit).
 typedef int (*game_score_fn)(void *user, const game_turn_view *view);
 
 // Told after every turn has been entered: whose it was, what it scored (0 for a bust), what is
@@ -86,7 +85,7 @@ struct game_round {
   int round;          // 1 = first round of the leg
   bool thrown[2];     // the player threw in this round
   int score[2];       // points entered (0 for a bust)
-  int posted[2];      // for the ghost: the value posted with 0x8214
+  int posted[2];      // for the ghost: the value posted with HOST_ENTER_SCORE
   bool bust[2];
   int remaining[2];   // after the round
 };
@@ -101,9 +100,8 @@ struct game_leg {
   std::vector<game_round> rounds;
   int winner;               // player index, -1 when the leg did not finish
   int checkout;             // the winning score
-  int points[2];
+  int points[2];             // the 3-dart average is points / visits
   int visits[2];
-  double average[2];        // points per visit of three darts
 };
 
 struct game_transcript {
@@ -121,18 +119,21 @@ struct game_transcript {
 // player or both are controlled.
 int game_ghost_player(const hostsim *h);
 
-// Plays the game on h, whose setup event has already run (and sent 0x8213): options.legs legs,
-// then the release event when options.release_at_end is set. The game stops early, with
+// Plays the game on h, whose setup event has already run (and sent HOST_START_GAME):
+// options.legs legs, then the release event when options.release_at_end is set. The game stops early, with
 // t->ok false and the reason in t->error, when no player or another one is controlled by the
 // plug-in at a leg start, when the ghost posts no score on its turn (or does not clear its
 // input word), when a score is posted on the other player's turn, or when a leg runs past 100
 // rounds; it also stops, with t->quit set and t->ok kept, when the person quits.
 void game_play(hostsim *h, const game_options &options, game_transcript *t);
 
-// Writes the player names of the game set-up record into the game record, as the host does
-// when it begins a game; hostsim does this inside 0x8213 when copy_setup_names is set.
+// Fills both slots of the game set-up record as the host's own set-up leaves them before the
+// plug-in's setup: human_name and a start score of 501 in each (the plug-in then writes its
+// ghost's slot), and sets copy_setup_names, so that HOST_START_GAME copies the slots' names
+// into the game record as the host does when it begins a game.
 void game_prepare_setup(hostsim *h, const char *human_name);
 
 // A score typed in or scripted, as the host enters it: a checkout when it equals what is left
-// (at most 170), a bust (0) when it would leave less than 2, the score otherwise.
+// and three darts can finish it (darts_possible_checkout), a bust (0) when it would leave less
+// than 2 (what is left among them, when no three darts finish it), the score otherwise.
 int game_enter_score(int score, int remaining, bool *checkout, bool *bust);

@@ -90,7 +90,8 @@ void lay_out_records(hostsim *h) {
   host_set_ptr(h->plugin_record, PLUGIN_REC_GAME, h->game_record);
   host_set_ptr(h->game_record, GAME_REC_TURN_LIST, h->turn_states);
   for (int p = 0; p < 2; ++p) {
-    host_set_ptr(h->handle_table, HANDLES_PLAYER_WINDOW + 4 * p, h->player_windows[p]);
+    host_set_ptr(h->handle_table, HANDLES_PLAYER_WINDOW + 4u * static_cast<uint32_t>(p),
+                 h->player_windows[p]);
     lstrcpynA(host_text(h->game_record, game_player_offset(GAME_REC_PLAYER_NAME, p)),
               p == 0 ? "Player 1" : "Player 2", GAME_REC_NAME_SIZE);
   }
@@ -187,7 +188,7 @@ void hostsim_set_turn(hostsim *h, int32_t player, int32_t round) {
   h->turn_round = round;
   int32_t index = host_i32(h->game_record, GAME_REC_TURN_INDEX);
   if (index < 0 || index >= HOSTSIM_TURN_ENTRIES) index = 0;
-  unsigned char *entry = h->turn_states + TURN_ENTRY_SIZE * index;
+  unsigned char *entry = h->turn_states + TURN_ENTRY_SIZE * static_cast<uint32_t>(index);
   host_set_i32(entry, TURN_ENTRY_ROUND, round);
   host_set_i32(entry, TURN_ENTRY_PLAYER, player);
 }
@@ -213,11 +214,11 @@ const char *hostsim_player_name(const hostsim *h, int player) {
 
 const char *hostsim_setup_name(const hostsim *h, int player) {
   return reinterpret_cast<const char *>(h->game_setup) + SETUP_REC_NAME +
-         SETUP_REC_NAME_SIZE * player;
+         SETUP_REC_NAME_SIZE * static_cast<uint32_t>(player);
 }
 
 int32_t hostsim_setup_start_score(const hostsim *h, int player) {
-  return host_i32(h->game_setup, SETUP_REC_START_SCORE + 4 * player);
+  return host_i32(h->game_setup, SETUP_REC_START_SCORE + 4u * static_cast<uint32_t>(player));
 }
 
 void hostsim_set_mode(hostsim *h, int32_t mode) { host_set_i32(h->mode_record, MODE_REC_MODE, mode); }

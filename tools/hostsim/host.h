@@ -40,20 +40,21 @@ struct hostsim {
   alignas(8) unsigned char handle_table[HANDLES_MIN_SIZE];
   alignas(8) unsigned char mode_record[MODE_REC_MIN_SIZE];
 
-  // What the host answers to 0x8203: whose turn it is and its round index.
+  // What the host answers to HOST_GET_TURN: whose turn it is and its round index.
   int32_t turn_player;
   int32_t turn_round;
 
-  // 0x8213 starts a game: the game-start event runs inside the send (parameter 0).
+  // HOST_START_GAME starts a game: the game-start event runs inside the send (parameter 0).
   bool start_game_inside_send;
   int32_t start_game_result;
   int start_game_count;
-  // When set, 0x8213 first copies the set-up record's player names into the game record, as
-  // the host does when it begins a game from its set-up.
+  // When set, HOST_START_GAME first copies the set-up record's player names into the game
+  // record, as the host does when it begins a game from its set-up.
   bool copy_setup_names;
 
   std::vector<hostsim_message> messages;  // everything the windows received, in order
-  std::vector<int32_t> posted_scores;     // wParam of each 0x8214, as a signed 32-bit value
+  // wParam of each HOST_ENTER_SCORE, as a signed 32-bit value
+  std::vector<int32_t> posted_scores;
 };
 
 // Loads the module from path, resolves the three exports and builds the windows and records.
@@ -68,7 +69,7 @@ void hostsim_close(hostsim *h);
 // Calls the event entry as the host does.
 int32_t hostsim_event(hostsim *h, int32_t code, int32_t param = 0);
 
-// Sets the turn in progress: the host's 0x8203 answer and the current turn-state entry.
+// Sets the turn in progress: the host's HOST_GET_TURN answer and the current turn-state entry.
 void hostsim_set_turn(hostsim *h, int32_t player, int32_t round);
 
 // Dispatches every queued message of this thread (posted scores among them).

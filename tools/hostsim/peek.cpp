@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "plugin/context.h"
+#include "tools/hostsim/run_program.h"
 
 namespace {
 const plugin_context *context(const hostsim *h) {
@@ -62,47 +62,12 @@ bool peek_run_listing(const std::string &check_exe, const std::string &folder,
                       std::vector<listed_file> *files) {
   files->clear();
   if (GetFileAttributesA(check_exe.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-  SECURITY_ATTRIBUTES sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.nLength = sizeof sa;
-  sa.bInheritHandle = TRUE;
-  HANDLE read_end = nullptr, write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return false;
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           &sa, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA si;
-  std::memset(&si, 0, sizeof si);
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = nul;
-  si.hStdOutput = write_end;
-  si.hStdError = nul;
-  std::string command = "\"" + check_exe + "\" --list \"" + folder + "\"";
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  PROCESS_INFORMATION pi;
-  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                nullptr, nullptr, &si, &pi);
-  CloseHandle(write_end);
-  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-  if (!started) {
-    CloseHandle(read_end);
-    return false;
-  }
-  std::string out;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(read_end);
-  WaitForSingleObject(pi.hProcess, 30000);
-  DWORD code = 2;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  if (code == 1) return true;  // no won legs in the folder
-  if (code != 0) return false;
-  return peek_parse_listing(out, files);
+  const program_outcome run = run_program("\"" + check_exe + "\" --list \"" + folder + "\"", "",
+                                          30000, CREATE_NO_WINDOW);
+  if (!run.started || !run.ended) return false;
+  if (run.code == 1) return true;  // no won legs in the folder
+  if (run.code != 0) return false;
+  return peek_parse_listing(run.out, files);
 }
 
 void peek_replay(void *user, const hostsim *h, int ghost_player, game_replay *replay) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct model_player {
-  uint32_t state;  // xorshift32 state; never 0
+  uint32_t state;  // xorshift32 state (see xorshift.h); never 0
 };
 
 // Starts the model from seed (0 is taken as 1).

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/resource.h"
 #include "host/host_interface.h"
 #include "tools/hostsim/game.h"
-#include "tools/ui_driver/ui_driver.h"
+#include "tools/hostsim/setup_fill.h"
+#include "tools/hostsim/xorshift.h"
 
 namespace {
-const DWORD kWaitMs = 20000;
 
 // ---- measuring ----
 
@@ -103,45 +102,8 @@ void keep_lowest(soak_figures *to, const soak_figures &f) {
   if (f.gdi_objects < to->gdi_objects) to->gdi_objects = f.gdi_objects;
 }
 
-uint32_t next(uint32_t *state) {
-  uint32_t x = *state ? *state : 1;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  *state = x;
-  return x;
-}
+uint32_t next(uint32_t *state) { return xorshift32(state); }
 
-// ---- the dialog ----
-
-struct cycle_drive {
-  const soak_choice *choice;
-};
-
-void set_box(HWND dialog, int id, bool want) {
-  if ((ui_is_checked(dialog, id) == 1) != want) ui_click(dialog, id);
-}
-
-void drive_dialog(ui_run *run, void *arg) {
-  const soak_choice &c = *static_cast<cycle_drive *>(arg)->choice;
-  HWND dialog = ui_wait_dialog(run, run->owner, kWaitMs);
-  if (!dialog) return;
-  int scores = ui_combo_count(dialog, IDC_START_SCORE);
-  if (scores <= 0) {
-    ui_fail(run, "the dialog lists no start score");
-    return;
-  }
-  ui_combo_select_index(dialog, IDC_START_SCORE, static_cast<int>(c.start_pick % scores));
-  int players = ui_combo_count(dialog, IDC_PLAYER);
-  if (players > 0) ui_combo_select_index(dialog, IDC_PLAYER, static_cast<int>(c.player_pick % players));
-  // "Name is Hidden" can be changed only while "Player is Random" is ticked.
-  set_box(dialog, IDC_RANDOM, true);
-  set_box(dialog, IDC_HIDDEN, c.hidden);
-  set_box(dialog, IDC_RANDOM, c.random);
-  set_box(dialog, IDC_FIRST, c.first);
-  ui_post_click(dialog, IDOK);
-  if (!ui_wait_gone(run, dialog, kWaitMs)) ui_fail(run, "the dialog did not close after Game On");
-}
 }  // namespace
 
 void soak_measure(soak_figures *f, soak_sources *sources) {
@@ -186,12 +148,16 @@ bool soak_cycle(hostsim *h, const soak_choice &choice, std::string *error) {
   h->posted_scores.clear();
   hostsim_set_mode(h, choice.mode);
   const int started = h->start_game_count;
-  cycle_drive drive = {&choice};
-  ui_run run;
-  ui_run_start(&run, h->host_window, drive_dialog, &drive);
-  hostsim_event(h, EVENT_SETUP);
-  if (!ui_run_finish(&run)) {
-    *error = std::string("the setup dialog: ") + run.failure;
+  setup_choice fill = setup_choice_none();
+  fill.start_pick = choice.start_pick;
+  fill.player_pick = choice.player_pick;
+  fill.random = choice.random;
+  fill.hidden = choice.hidden;
+  fill.ghost_first = choice.first;
+  std::string failure;
+  setup_run(h, &fill, &failure);
+  if (!failure.empty()) {
+    *error = "the setup dialog: " + failure;
     hostsim_event(h, EVENT_RELEASE);
     return false;
   }

@@ -1,8 +1,8 @@
 // The soak: many games in one host process, each a whole cycle of the plug-in's life as the
 // scoring host runs it: the setup event with the real dialog driven to "Game On", the game
-// start inside 0x8213, legs of turns, and the release event. The choices of every cycle (the
-// three boxes, the host's mode word, the start score, the player, the legs) are drawn from a
-// seed, so a run repeats.
+// start inside HOST_START_GAME, legs of turns, and the release event. The choices of every
+// cycle (the three boxes, the host's mode word, the start score, the player, the legs) are
+// drawn from a seed, so a run repeats.
 //
 // After every release the host measures what the process holds, as any host can see it from
 // outside the plug-in: the bytes and blocks in use on every heap of the process (the plug-in's

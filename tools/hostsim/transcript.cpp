@@ -1,20 +1,14 @@
 #include "tools/hostsim/transcript.h"
 
-#include <cstdio>
-
 #include "tools/hostsim/text_out.h"
+#include "tools/report/average_rounding.h"
 
 namespace {
 std::string score_cell(const game_round &r, int p, bool winner) {
   if (!r.thrown[p]) return "";
-  char text[32];
-  if (r.bust[p])
-    std::snprintf(text, sizeof text, "bust");
-  else if (winner)
-    std::snprintf(text, sizeof text, "(%d)", r.score[p]);
-  else
-    std::snprintf(text, sizeof text, "%d", r.score[p]);
-  return text;
+  if (r.bust[p]) return "bust";
+  const std::string score = std::to_string(r.score[p]);
+  return winner ? "(" + score + ")" : score;
 }
 
 void replay_line(std::string *out, const game_leg &leg) {
@@ -41,17 +35,18 @@ std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
   replay_line(&out, leg);
   appendf(&out, "  Player 1: \"%s\" (%s)   Player 2: \"%s\" (%s)\n", leg.shown_name[0].c_str(),
           0 == g ? "the ghost" : "you", leg.shown_name[1].c_str(), 1 == g ? "the ghost" : "you");
-  appendf(&out, "  %5s  %8s %5s   %8s %5s\n", "Round", label[0], "Left", label[1], "Left");
+  // A leg the game stopped in before anyone threw has no table and no averages.
+  if (!leg.rounds.empty())
+    appendf(&out, "  %5s  %8s %5s   %8s %5s\n", "Round", label[0], "Left", label[1], "Left");
   for (const game_round &r : leg.rounds) {
     bool last = &r == &leg.rounds.back();
-    std::string cell[2];
-    char left[2][16] = {"", ""};
+    std::string cell[2], left[2];
     for (int p = 0; p < 2; ++p) {
       cell[p] = score_cell(r, p, leg.winner == p && last);
-      if (r.thrown[p]) std::snprintf(left[p], sizeof left[p], "%d", r.remaining[p]);
+      if (r.thrown[p]) left[p] = std::to_string(r.remaining[p]);
     }
-    appendf(&out, "  %5d  %8s %5s   %8s %5s\n", r.round, cell[0].c_str(), left[0], cell[1].c_str(),
-            left[1]);
+    appendf(&out, "  %5d  %8s %5s   %8s %5s\n", r.round, cell[0].c_str(), left[0].c_str(),
+            cell[1].c_str(), left[1].c_str());
   }
   const int rounds = static_cast<int>(leg.rounds.size());
   if (leg.winner >= 0) {
@@ -70,7 +65,15 @@ std::string transcript_leg(const game_transcript &t, const game_leg &leg) {
   } else {
     appendf(&out, "  The leg did not finish.\n");
   }
-  appendf(&out, "  3-dart averages: ghost %.2f, you %.2f\n", leg.average[g], leg.average[u]);
+  // Averages are points per visit of three darts, rounded as the folder check rounds them.
+  const std::string average[2] = {average_text(leg.points[0], leg.visits[0], 2),
+                                  average_text(leg.points[1], leg.visits[1], 2)};
+  if (leg.visits[g] && leg.visits[u])
+    appendf(&out, "  3-dart averages: ghost %s, you %s\n", average[g].c_str(),
+            average[u].c_str());
+  else if (leg.visits[g] || leg.visits[u])
+    appendf(&out, "  3-dart average: %s %s\n", leg.visits[g] ? "ghost" : "you",
+            (leg.visits[g] ? average[g] : average[u]).c_str());
   return out;
 }
 
@@ -82,7 +85,7 @@ std::string transcript_result(const game_transcript &t) {
   }
   const int g = t.ghost_player, u = t.human_player;
   appendf(&out, "\nResult: the ghost won %d leg%s, you won %d.\n", t.legs_won[g],
-          t.legs_won[g] == 1 ? "" : "s", t.legs_won[u]);
+          plural(t.legs_won[g]), t.legs_won[u]);
   if (t.quit) appendf(&out, "You ended the game.\n");
   if (!t.ok) appendf(&out, "The game stopped early: %s\n", t.error.c_str());
   return out;

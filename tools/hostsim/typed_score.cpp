@@ -1,6 +1,5 @@
 #include "tools/hostsim/typed_score.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,7 +17,17 @@ bool listed(const int *list, size_t n, int v) {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
-typed_kind typed_score_read(const char *line, int remaining, int *score, std::string *why) {
+bool darts_possible_visit(int total) {
+  return total >= 0 && total <= 180 &&
+         !listed(kNoVisit, sizeof kNoVisit / sizeof kNoVisit[0], total);
+}
+
+bool darts_possible_checkout(int total) {
+  return total >= 2 && total <= 170 &&
+         !listed(kNoCheckout, sizeof kNoCheckout / sizeof kNoCheckout[0], total);
+}
+
+typed_kind typed_score_read(const char *line, int *score, std::string *why) {
   why->clear();
   *score = 0;
   const char *b = line;
@@ -39,20 +48,12 @@ typed_kind typed_score_read(const char *line, int remaining, int *score, std::st
     }
     v = v * 10 + (c - '0');
   }
-  char msg[128];
   if (v > 180) {
-    std::snprintf(msg, sizeof msg, "%d is more than three darts score (at most 180)", v);
-    *why = msg;
+    *why = std::to_string(v) + " is more than three darts score (at most 180)";
     return TYPED_REFUSED;
   }
-  if (listed(kNoVisit, sizeof kNoVisit / sizeof kNoVisit[0], v)) {
-    std::snprintf(msg, sizeof msg, "no three darts score %d", v);
-    *why = msg;
-    return TYPED_REFUSED;
-  }
-  if (v == remaining && v <= 170 && listed(kNoCheckout, sizeof kNoCheckout / sizeof kNoCheckout[0], v)) {
-    std::snprintf(msg, sizeof msg, "%d cannot be checked out with three darts", v);
-    *why = msg;
+  if (!darts_possible_visit(v)) {
+    *why = "no three darts score " + std::to_string(v);
     return TYPED_REFUSED;
   }
   *score = v;

@@ -9,16 +9,7 @@
 #include <string>
 
 #include "records/match_record.h"
-
-// ---- The one rounding rule of every printed average ----
-// An average is printed from the exact fraction it is (integer points over integer visits, or
-// a mean of such fractions), rounded half away from zero, never from a double that was rounded
-// on the way: 23 points in 40 visits is 0.575 exactly and prints as 0.58.
-
-// numerator / denominator rounded half away from zero to `decimals` digits after the point
-// (0 to 6), in units of 10^-decimals: 16701 / 200 at 2 decimals is 8351. A denominator of 0
-// gives 0.
-int64_t round_average(int64_t numerator, int64_t denominator, int decimals);
+#include "tools/report/average_rounding.h"
 
 // The mean over legs of each leg's points per visit, kept exact: the legs' points summed by
 // their number of visits, so the mean is the sum over v of points_by_visits[v] / v, over legs.
@@ -30,12 +21,7 @@ void add_leg_to_mean(leg_mean *mean, int points, int visits);
 // The mean rounded by the same rule, in units of 10^-decimals; 0 over no legs.
 int64_t round_leg_mean(const leg_mean &mean, int decimals);
 
-// units (from the two functions above) as text with `decimals` digits: 8351, 2 -> "83.51".
-void append_units(std::string *out, int64_t units, int decimals);
-// Shorthands: the rounded average or mean appended as text.
-void append_average(std::string *out, int64_t numerator, int64_t denominator, int decimals);
 void append_leg_mean(std::string *out, const leg_mean &mean, int decimals);
-std::string average_text(int64_t numerator, int64_t denominator, int decimals);
 
 struct leg_figures {
   int32_t start_score;
