@@ -53,7 +53,7 @@ for arg in "$@"; do
   fi
   previous=$arg
   # A Linux path (anything but an option or a Windows path such as C:\x or \\server\x).
-  if [ "${arg#-}" = "$arg" ] && ! [[ "$arg" =~ ^[A-Za-z]:[\\/]|^\\\\ ]]; then
+  if [ "${arg#-}" = "$arg" ] && [ "$arg" != "/?" ] && ! [[ "$arg" =~ ^[A-Za-z]:[\\/]|^\\\\ ]]; then
     arg=$(winepath -w "$(realpath -m -- "$arg")" 2>/dev/null) || exit 2
   fi
   args+=("$arg")

@@ -14,6 +14,13 @@ esac
 out=$(bash "$root/scripts/check.sh" --list 2>&1 >/dev/null)
 case "$out" in *"make check DIR="*) ;; *) echo "--list alone: no hint: $out"; fail=1 ;; esac
 
+# /? is the help, not a path to turn into Z:\?.
+out=$(bash "$root/scripts/check.sh" '/?' 2>&1)
+case "$out" in
+  "使い方: x7r_ghost_check"*|"Usage: x7r_ghost_check"*) ;;
+  *) echo "/? is no help: $out"; fail=1 ;;
+esac
+
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # 山田 太郎 in code page 932.
