@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,66 +69,113 @@ TEST(SoakMeasure, EachKindOfLeakIsSeenAsOneMore) {
   DestroyWindow(owner);
 }
 
-// A report of cycles whose figures after each release are given; the first two a warm-up.
+// A report of cycles whose process-wide figures after each release are given; the first two a
+// warm-up. The module's holdings are not counted unless a case sets them.
 soak_report report_of(const std::vector<soak_figures> &after) {
   soak_report r;
+  r.module_counted = false;
   r.cycles = static_cast<int>(after.size());
   r.warm_up = 2;
   r.after = after;
   r.before = after[0];
   r.baseline = r.highest = r.lowest = after[1];
-  r.first_tenth_highest = r.last_tenth_highest = soak_figures{0, 0, 0, 0, 0};
-  const int compared = r.cycles - r.warm_up;
-  const int tenth = compared >= 10 ? compared / 10 : 1;
-  for (int i = r.warm_up; i < r.cycles; ++i) {
-    const soak_figures &f = after[static_cast<size_t>(i)];
-    const int k = i - r.warm_up;
-    soak_figures *tenths[] = {k < tenth ? &r.first_tenth_highest : nullptr,
-                              k >= compared - tenth ? &r.last_tenth_highest : nullptr};
-    for (soak_figures *t : tenths) {
-      if (!t) continue;
-      if (f.heap_bytes > t->heap_bytes) t->heap_bytes = f.heap_bytes;
-      if (f.heap_blocks > t->heap_blocks) t->heap_blocks = f.heap_blocks;
-      if (f.handles > t->handles) t->handles = f.handles;
-      if (f.user_objects > t->user_objects) t->user_objects = f.user_objects;
-      if (f.gdi_objects > t->gdi_objects) t->gdi_objects = f.gdi_objects;
-    }
-  }
   return r;
 }
 
-TEST(SoakVerdict, AFigureOffTheBaselineOrGrowingIsNamed) {
+TEST(SoakVerdict, TheProcessRuleAllowsWhatSettlesOrPassesAndCatchesOneObjectPerCycle) {
   const soak_figures steady = {100000, 900, 30, 5, 120};
   struct verdict_case {
     const char *what;
-    int cycle;               // from this cycle (1 = first) on, change applies; 0: never
     long soak_figures::*field;
+    int from, to;    // cycles (1 = first) from..to get change; to 0: to the end
     long change;
-    const char *named;       // null: the run is steady
+    int every;       // 0: change as given; n: change times the cycles since from, every n cycles
+    const char *named;  // null: passes
   } const cases[] = {
-      {"steady", 0, &soak_figures::handles, 0, nullptr},
-      {"a warm-up that took more", 1, &soak_figures::gdi_objects, -7, nullptr},
-      {"the heap's bytes within the slack", 5, &soak_figures::heap_bytes, 4, nullptr},
-      {"a block kept from cycle 9", 9, &soak_figures::heap_blocks, 1, "heap blocks: 901 after the release of cycle 9"},
-      {"bytes past the slack", 20, &soak_figures::heap_bytes, SOAK_HEAP_BYTE_SLACK + 1, "heap bytes"},
-      {"a handle kept from cycle 3", 3, &soak_figures::handles, 1, "kernel handles: 31 after the release of cycle 3"},
-      {"a window kept in the last cycle", 40, &soak_figures::user_objects, 1, "USER objects grew"},
-      {"a brush freed too often", 12, &soak_figures::gdi_objects, -1, "GDI objects: 119"},
+      {"steady", &soak_figures::handles, 0, 0, 0, 0, nullptr},
+      {"a USER object gone for a moment", &soak_figures::user_objects, 16, 18, -1, 0, nullptr},
+      {"eight GDI objects made lazily after the warm-up", &soak_figures::gdi_objects, 6, 0, 8, 0, nullptr},
+      {"a platform table stepping up a block every 20 cycles", &soak_figures::heap_blocks, 3, 0, 1, 20, nullptr},
+      {"a table of the platform's that doubles: 60 KB at once", &soak_figures::heap_bytes, 20, 0, 60000, 0, nullptr},
+      {"a block per cycle", &soak_figures::heap_blocks, 3, 0, 1, 1, "the process's heap blocks grew"},
+      {"a handle per cycle", &soak_figures::handles, 3, 0, 1, 1, "the process's kernel handles grew"},
+      {"a window per cycle", &soak_figures::user_objects, 3, 0, 1, 1, "the process's USER objects grew"},
+      {"a brush per cycle", &soak_figures::gdi_objects, 3, 0, 1, 1, "the process's GDI objects grew"},
+      {"a block growing by 8 KB a cycle", &soak_figures::heap_bytes, 3, 0, 8192, 1, "the process's heap bytes grew"},
   };
-  for (const verdict_case &c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<soak_figures> after(40, steady);
-    if (c.cycle == 1) after[0].*c.field += c.change;  // warm-up only
-    else if (c.cycle > 0)
-      for (size_t i = static_cast<size_t>(c.cycle - 1); i < after.size(); ++i)
-        after[i].*c.field += c.change;
-    std::string verdict = soak_verdict(report_of(after));
-    if (!c.named) {
-      EXPECT_EQ("", verdict);
-    } else {
-      EXPECT_NE(std::string::npos, verdict.find(c.named)) << verdict;
+  for (int cycles : {42, 300}) {
+    for (const verdict_case &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(cycles) + " cycles");
+      std::vector<soak_figures> after(static_cast<size_t>(cycles), steady);
+      if (c.from > 0)
+        for (int i = c.from; i <= (c.to ? c.to : cycles); ++i) {
+          const long times = c.every ? (i - c.from) / c.every + 1 : 1;
+          after[static_cast<size_t>(i - 1)].*c.field += c.change * times;
+        }
+      std::string verdict = soak_verdict(report_of(after));
+      if (!c.named) {
+        EXPECT_EQ("", verdict);
+      } else {
+        EXPECT_NE(std::string::npos, verdict.find(c.named)) << verdict;
+      }
     }
   }
+}
+
+TEST(SoakVerdict, TheModulesHoldingsMustStandExactlyWhereTheyStarted) {
+  const soak_figures steady = {100000, 900, 30, 5, 120};
+  struct holding_case {
+    const char *what;
+    holding_kind kind;  // HOLDING_KINDS: the heap's bytes
+    int cycle;          // from this cycle on (1 = first); 0: never
+    long change;
+    const char *named;
+  } const cases[] = {
+      {"nothing kept", HOLDING_HEAP_BLOCKS, 0, 0, nullptr},
+      {"a block from cycle 1", HOLDING_HEAP_BLOCKS, 1, 1,
+       "the module's heap blocks: 1 after the release of cycle 1, 0 at the start\n"},
+      {"a find handle from cycle 7", HOLDING_FIND_HANDLES, 7, 1,
+       "the module's find handles: 1 after the release of cycle 7, 0 at the start\n"},
+      {"a brush from cycle 30", HOLDING_GDI_OBJECTS, 30, 1,
+       "the module's GDI objects: 1 after the release of cycle 30, 0 at the start\n"},
+      {"the cursor left changed", HOLDING_CURSOR, 2, 1,
+       "the module's cursor: 1 after the release of cycle 2, 0 at the start\n"},
+      {"a block grown by 4 bytes", HOLDING_KINDS, 12, 4,
+       "the module's heap bytes: 4 after the release of cycle 12, 0 at the start\n"},
+      {"a class unregistered once too often", HOLDING_WINDOW_CLASSES, 5, -1,
+       "the module's window classes: -1 after the release of cycle 5, 0 at the start\n"},
+  };
+  for (const holding_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    soak_report r = report_of(std::vector<soak_figures>(40, steady));
+    r.module_counted = true;
+    module_holdings none;
+    std::memset(&none, 0, sizeof none);
+    for (int k : {HOLDING_HEAP_BLOCKS, HOLDING_KERNEL_HANDLES, HOLDING_FIND_HANDLES,
+                  HOLDING_WINDOWS, HOLDING_CURSOR})
+      none.taken[k] = 1;
+    r.module_start = none;
+    r.module_after.assign(40, none);
+    if (c.cycle > 0)
+      for (size_t i = static_cast<size_t>(c.cycle - 1); i < r.module_after.size(); ++i) {
+        if (c.kind == HOLDING_KINDS) r.module_after[i].heap_bytes += c.change;
+        else r.module_after[i].held[c.kind] += c.change;
+      }
+    std::string verdict = soak_verdict(r);
+    if (!c.named) EXPECT_EQ("", verdict);
+    else EXPECT_EQ(c.named, verdict);
+  }
+  // A count that never saw the module read its folder would miss its leaks as well.
+  soak_report r = report_of(std::vector<soak_figures>(40, steady));
+  r.module_counted = true;
+  std::memset(&r.module_start, 0, sizeof r.module_start);
+  r.module_after.assign(40, r.module_start);
+  r.module_after.back().taken[HOLDING_HEAP_BLOCKS] = 5;
+  r.module_after.back().taken[HOLDING_KERNEL_HANDLES] = 5;
+  r.module_after.back().taken[HOLDING_WINDOWS] = 5;
+  r.module_after.back().taken[HOLDING_CURSOR] = 5;
+  EXPECT_EQ("the module was never seen taking find handles at its imports: the count misses them\n",
+            soak_verdict(r));
 }
 
 TEST(SoakDraw, TheSameSeedDrawsTheSameCyclesAndEveryChoiceComesUp) {
@@ -173,7 +221,7 @@ TEST(SoakCycle, EveryBlockThePlugInTookIsFreedAfterEachRelease) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     const mem_counters start = mem_get_counters();
     soak_choice c = soak_draw(&state);
-    ASSERT_TRUE(soak_cycle(&h, c, &error)) << error;
+    ASSERT_TRUE(soak_cycle(&h, c, soak_folders(), &error)) << error;
     const mem_counters end = mem_get_counters();
     EXPECT_GT(end.allocations, start.allocations);  // the library and the context were taken
     EXPECT_EQ(end.allocations - start.allocations, end.frees - start.frees);

@@ -87,6 +87,20 @@ void fill_dialog(ui_run *run, void *arg) {
   ui_get_text(dialog, IDC_CSV_PATH, text, sizeof text);
   c->shown_folder = text;
   c->shown_start_scores = ui_combo_count(dialog, IDC_START_SCORE);
+  for (const std::string &folder : c->browse_to)
+    if (!ui_choose_folder(run, dialog, IDC_BROWSE, folder.c_str(), kWaitMs)) return;
+  if (c->refuse_first) {
+    set_box(dialog, IDC_RANDOM, 0);
+    SendDlgItemMessageA(dialog, IDC_PLAYER, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ui_post_click(dialog, IDOK);
+    char box[256] = "";
+    if (!ui_wait_message_box(run, dialog, kWaitMs, box, sizeof box, nullptr, 0)) return;
+    c->refusal = box;
+    if (!IsWindow(dialog)) {
+      ui_fail(run, "the dialog closed on a Game On without a player");
+      return;
+    }
+  }
   if (c->cancel) {
     ui_post_click(dialog, IDCANCEL);
     ui_wait_gone(run, dialog, kWaitMs);
@@ -139,6 +153,7 @@ bool setup_write_settings(const std::string &path, const setup_settings &s) {
 
 setup_choice setup_choice_none() {
   setup_choice c;
+  c.refuse_first = false;
   c.cancel = false;
   c.start_pick = c.player_pick = -1;
   c.first_start_when_none = c.first_player_when_none = false;

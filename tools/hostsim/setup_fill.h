@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/hostsim/host.h"
 #include "tools/ui_driver/ui_driver.h"
@@ -30,6 +31,12 @@ bool setup_write_settings(const std::string &path, const setup_settings &s);
 // What the person does in the dialog. A list is left as the dialog opened it unless a text or a
 // pick is given; boxes: -1 leaves the box, 0 clears it, 1 ticks it.
 struct setup_choice {
+  // Folders chosen in turn with Browse as soon as the dialog has opened (the soak goes to
+  // another folder and back); empty: Browse is not pressed.
+  std::vector<std::string> browse_to;
+  // Before the choices, "Game On" with "Player is Random" cleared and no player selected, which
+  // the dialog must refuse with a message, the dialog staying open.
+  bool refuse_first;
   bool cancel;                // press Cancel instead of "Game On"
   std::string start_score;    // the item with this text
   std::string player;         // the item with this text, else the first equal ignoring case
@@ -43,7 +50,8 @@ struct setup_choice {
   void *user;
 
   // What the dialog showed and what was chosen, filled in by the drive.
-  std::string shown_folder;
+  std::string shown_folder;  // as the dialog opened
+  std::string refusal;       // the message of the refused "Game On"
   int shown_start_scores;
   std::string chosen_start;   // the start score's text at "Game On"
   std::string chosen_player;  // the player's text at "Game On"; empty when none was selected
