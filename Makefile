@@ -8,7 +8,7 @@ export WINEPREFIX
 
 XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 
-.PHONY: all deps build test dist lint check demo bench soak fuzz screenshots clean
+.PHONY: all deps build test test-wine10 dist lint check demo bench soak fuzz screenshots clean
 
 all: build
 
@@ -21,13 +21,24 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A test that fails is run again, up to three times in all: on a fresh Wine prefix a process
-# now and then fails to start. A real fault fails every time. Every test that needed a retry
-# is named at the end, pass or fail.
+# Every test once, with no retry but for one failure: a test whose program printed its pass and
+# then whose Wine process died is run again, up to three times in all, and named at the end
+# (scripts/test-retries.sh). Any other failure fails the run at once.
 test: deps build
-	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --repeat until-pass:3; \
-	  rc=$$?; bash $(CURDIR)/scripts/test-retries.sh $(CURDIR)/$(BUILD); exit $$rc
+	cd $(BUILD) && $(XVFB) bash $(CURDIR)/scripts/test-retries.sh -j $(JOBS)
 	@bash scripts/native-tests.sh
+
+# The same built tests under a second implementation: Debian 13's Wine 10, in a root made once
+# under WINE10_ROOT (scripts/wine10-root.sh), with a prefix of its own. The scripts, Python and
+# mingw's objdump run on this machine; every Windows program runs under Wine 10
+# (scripts/wine10-env.sh). Left out: the layer probes and the reproducibility check, which start
+# no Windows program.
+WINE10_ROOT ?= /var/cache/x7r_ghost/wine10
+test-wine10: deps build
+	@X7R_WINE10_ROOT=$(WINE10_ROOT) bash scripts/wine10-root.sh
+	cd $(BUILD) && WINEPREFIX=$(CURDIR)/$(BUILD)/wine10 X7R_WINE10_ROOT=$(WINE10_ROOT) \
+	  bash $(CURDIR)/scripts/wine10-env.sh $(XVFB) bash $(CURDIR)/scripts/test-retries.sh \
+	  -j $(JOBS) -E '^(layers\.|release\.reproducible$$)'
 
 # The release zip and its checksum in dist/, built in build-dist (see scripts/dist.sh).
 dist: deps

@@ -5,7 +5,7 @@ set -eu
 
 need_pkgs="cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine
 xvfb xauth imagemagick googletest clang libclang-rt-14-dev locales fonts-ipafont-gothic
-python3 git clang-tidy cppcheck chromium"
+python3 git clang-tidy cppcheck chromium debootstrap"
 
 missing=""
 for p in $need_pkgs; do
