@@ -3,11 +3,16 @@
 // same legs (figures computed, page built, file written), several runs each; medians side by
 // side, the ratios report / scan, and the report's bytes per leg at each size. The report's
 // input is the folder check's own reading of the folder, as x7r_ghost_check --html/--json
-// writes it. Exits 1 when a check fails or a figure misses its target.
+// writes it. Then a folder of a million legs: the check's reading and both reports written,
+// with the memory the writers take on top of the reading (every allocation of the program
+// counted). Exits 1 when a check fails or a figure misses its target.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,39 @@
 #include "tools/folder_check/report_input.h"
 #include "tools/report/report_html.h"
 #include "tools/report/report_json.h"
+#include "tools/report/report_model.h"
+
+// Every allocation through operator new is counted, with the highest total held at once.
+namespace {
+size_t g_held = 0, g_peak = 0;
+const size_t kHeader = 16;  // keeps the blocks 16-byte aligned
+
+void *counted_new(size_t n) {
+  unsigned char *p = static_cast<unsigned char *>(std::malloc(n + kHeader));
+  if (!p) {
+    std::fputs("report_bench: out of memory\n", stdout);
+    std::_Exit(1);
+  }
+  *reinterpret_cast<size_t *>(p) = n;
+  g_held += n;
+  if (g_held > g_peak) g_peak = g_held;
+  return p + kHeader;
+}
+
+void counted_delete(void *q) {
+  if (!q) return;
+  unsigned char *p = static_cast<unsigned char *>(q) - kHeader;
+  g_held -= *reinterpret_cast<size_t *>(p);
+  std::free(p);
+}
+}  // namespace
+
+void *operator new(size_t n) { return counted_new(n); }
+void *operator new[](size_t n) { return counted_new(n); }
+void operator delete(void *p) noexcept { counted_delete(p); }
+void operator delete[](void *p) noexcept { counted_delete(p); }
+void operator delete(void *p, size_t) noexcept { counted_delete(p); }
+void operator delete[](void *p, size_t) noexcept { counted_delete(p); }
 
 namespace {
 struct size_case {
@@ -78,14 +116,14 @@ int main(int argc, char **argv) {
     folder_report_input(check, &input);
     // One untimed pass of each warms the caches alike.
     scan_match_folder(folder.c_str(), &scan_ctx);
-    bool written = write_report_html(input, html.c_str()) && write_report_json(input, json.c_str());
+    bool written = write_report_html(input, html.c_str(), text_language_english) && write_report_json(input, json.c_str());
 
     std::vector<double> scan_t, html_t, json_t;
     for (int run = 0; run < c.runs; ++run) {
       double t0 = now_seconds();
       scan_match_folder(folder.c_str(), &scan_ctx);
       double t1 = now_seconds();
-      written = write_report_html(input, html.c_str()) && written;
+      written = write_report_html(input, html.c_str(), text_language_english) && written;
       double t2 = now_seconds();
       written = write_report_json(input, json.c_str()) && written;
       double t3 = now_seconds();
@@ -142,5 +180,64 @@ int main(int argc, char **argv) {
                             html_high / html_low, 1.05, 3, "");
   missed += !report_at_most("json bytes per added leg, 30000-100000 / 10000-30000 legs",
                             json_high / json_low, 1.05, 3, "");
+  missed += !report_at_most("html bytes per leg at 100000 legs",
+                            static_cast<double>(big.html_bytes) / legs_c, 200, 1, "");
+
+  // A million legs: the check reads the folder, then both reports are written. What the
+  // writers hold at most beyond the reading is their model (a few bytes a leg for the players'
+  // leg lists), one player's leg figures and a block of output, never the page.
+  {
+    const int kLegs = 1000000, kFiles = 20000;
+    std::string folder = make_temp_folder("x7r_report_bench_million");
+    archive_stats stats;
+    if (folder.empty() || !generate_archive(folder.c_str(), kLegs, kFiles, 11u, &stats)) {
+      std::printf("could not write the archive for %d legs\n", kLegs);
+      return 1;
+    }
+    std::string out_folder = make_temp_folder("x7r_report_bench_million_out");
+    std::string html = out_folder + "\\report.html", json = out_folder + "\\report.json";
+    double t0 = now_seconds();
+    folder_report check;
+    build_folder_report(folder.c_str(), &check);
+    report_input input;
+    folder_report_input(check, &input);
+    size_t largest = 0;
+    {
+      report_model model;
+      build_report_model(input, &model);
+      for (const report_player &p : model.players) largest = std::max(largest, p.legs.size());
+    }
+    const double read_mb = g_held / 1e6;
+    const size_t before = g_held;
+    g_peak = g_held;
+    double t1 = now_seconds();
+    bool written = write_report_html(input, html.c_str(), text_language_english) &&
+                   write_report_json(input, json.c_str());
+    double t2 = now_seconds();
+    const double added = static_cast<double>(g_peak - before);
+    std::printf("%d legs in %d files: read %.1f s, both reports written in %.1f s (%s), html "
+                "%.1f MB, json %.1f MB; the reading holds %.1f MB, the writers %.1f MB more at "
+                "most (%.1f bytes per leg; the largest player has %u legs)\n",
+                static_cast<int>(input.records.size()), kFiles, t1 - t0, t2 - t1,
+                written ? "written" : "NOT WRITTEN", file_size(html) / 1e6, file_size(json) / 1e6,
+                read_mb, added / 1e6, added / kLegs, static_cast<unsigned>(largest));
+    if (!written || static_cast<int>(input.records.size()) != stats.legs) {
+      std::printf("  %s\n", !written ? "a report could not be written" : "legs miscounted");
+      ++failures;
+    }
+    // The one part that grows with the whole archive is the players' lists of legs, 4 bytes a
+    // leg; the rest is bounded by the files (their names, reasons and warnings as UTF-8), the
+    // players (their figures at each start score), one player's leg figures at a time and a
+    // block or two of output.
+    const double lists = 4.0 * kLegs;
+    std::printf("  beyond the players' lists of legs (%.1f MB): %.1f MB\n", lists / 1e6,
+                (added - lists) / 1e6);
+    missed += !report_at_most("memory the writers add at 1000000 legs beyond the players' lists "
+                              "of legs", (added - lists) / 1e6, 16, 1, " MB");
+    DeleteFileA(html.c_str());
+    DeleteFileA(json.c_str());
+    remove_folder(out_folder);
+    remove_folder(folder);
+  }
   return failures || missed ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 #   measuring script put first in its head (the report itself is timed unchanged below);
 # - the wall time of a screenshot of it, from the browser's start to its exit (the page loaded
 #   in full); the same for a one-line page, so the browser's own start shows apart.
+# Targets, each printed with met or MISSED (exit 1 on a miss): the screenshot's wall time at
+# most 3x the one-line page's, and the load event at most 5x the first contentful paint.
 #   report-render-bench.sh [PAGE]
 # Without PAGE, the report is written by report_bench (which keeps it); scripts/bench.sh hands
 # over the one its own run of report_bench kept.
@@ -82,3 +84,14 @@ empty=$(median_render "$work/empty.html")
 echo "Chromium, the 100000-leg report ($((size / 1000000)) MB) at 1280x1000, medians of $RUNS runs:"
 echo "  first contentful paint (the first screen): ${fcp} ms, load event: ${load} ms after the navigation's start"
 echo "  screenshot of the first screen, browser start to exit: ${full} ms; of a one-line page: ${empty} ms; difference $((full - empty)) ms"
+# "<what>: <ratio> (target <= <limit>): met|MISSED"; false on a miss.
+at_most() {
+  awk -v what="$1" -v a="$2" -v b="$3" -v limit="$4" 'BEGIN {
+    r = b > 0 ? a / b : 1e9
+    printf "%s: %.2f (target <= %.2f): %s\n", what, r, limit, (r <= limit ? "met" : "MISSED")
+    exit (r <= limit ? 0 : 1) }'
+}
+status=0
+at_most "screenshot wall time, 100000-leg report / one-line page" "$full" "$empty" 3 || status=1
+at_most "load event / first contentful paint, 100000-leg report" "$load" "$fcp" 5 || status=1
+exit $status

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <set>
@@ -89,12 +90,30 @@ std::vector<start_row> page_rows(const std::string &html) {
 }
 
 // Every leg's average on the page, in document order.
+// Each player's legs are data in the page, [file, leg, start, average in hundredths, ...] a
+// leg, made into rows by its script: the averages as the rows show them, two decimals.
 std::vector<std::string> page_leg_averages(const std::string &html) {
   std::vector<std::string> out;
-  const std::string mark = "<tr data-p=\"players/";
+  const std::string mark = "<section class=\"legs\"";
+  const std::string data = "<script type=\"application/json\">[";
   for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at + 1)) {
-    const std::string row = html.substr(at, html.find("</tr>", at) - at);
-    if (row.find("/legs/") != std::string::npos) out.push_back(cell(row, 0, "data-f=\"average"));
+    size_t from = html.find(data, at);
+    if (from == std::string::npos) break;
+    from += data.size();
+    const size_t end = html.find("]</script>", from);
+    for (size_t leg = html.find('[', from); leg != std::string::npos && leg < end;
+         leg = html.find('[', leg + 1)) {
+      int field = 0;
+      size_t f = leg + 1;
+      while (field < 3 && f < end) {
+        if (html[f] == ',') ++field;
+        ++f;
+      }
+      const long units = std::atol(html.c_str() + f);
+      char text[32];
+      std::snprintf(text, sizeof text, "%ld.%02ld", units / 100, units % 100);
+      out.push_back(text);
+    }
   }
   return out;
 }

@@ -114,8 +114,10 @@ TEST_F(CheckProgram, HtmlAndJsonReportsOfTheSameReading) {
   program_run plain = run_check_program({folder});
   program_run run = run_check_program({"--html", html, "--json", json, folder});
   EXPECT_EQ(plain.exit_code, run.exit_code);
-  // The text, then where each file went, by its full path.
-  EXPECT_EQ(plain.out + "The report is written to " + html + "\nThe figures are written to " + json + "\n", run.out);
+  // The text, then the full path of each report written.
+  EXPECT_EQ(plain.out + "The report is written to " + html + "\nThe figures are written to " +
+                json + "\n",
+            run.out);
   EXPECT_EQ("", run.err);
   const std::string page = read_all(html);
   const std::string figures = read_all(json);
@@ -213,7 +215,13 @@ TEST_F(CheckProgram, ReportTextOfASmallFolder) {
   std::string files;
   for (const std::string &name : listed_csv_files(dir)) {
     if (name == "one.csv") files += "  one.csv                 1 won leg\n";
-    if (name == "two.csv") files += "  two.csv                 2 won legs\n";
+    // Both of its legs are kept and counted, and flagged: they cannot have been thrown.
+    if (name == "two.csv")
+      files += "  two.csv                 2 won legs\n"
+               "      leg 1 (Bea): round 2 checks out 241, which three darts ending on a double "
+               "cannot score; it is replayed as recorded\n"
+               "      leg 2 (Bea): the leg checks out 501 in one visit, which three darts cannot "
+               "do; it is replayed as recorded\n";
     if (name == "three.csv")
       files += "  three.csv               0 won legs: the lines end in LF alone; the empty line "
                "after the header must be CR LF CR LF\n";

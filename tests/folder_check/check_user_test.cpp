@@ -88,6 +88,19 @@ TEST_F(CheckUser, ArgumentsRebuiltFromAQuoteTheRuntimeLeftOpen) {
   }
 }
 
+// The page comes in the language the text is in: --lang chooses both.
+TEST_F(CheckUser, PageInTheChosenLanguage) {
+  const std::string dir = make_temp_folder("x7r_check_page_language");
+  const std::string page = dir + "\\r.html";
+  for (const char *language : {"ja", "en"}) {
+    SCOPED_TRACE(language);
+    program_run run = run_check_program({"--lang", language, "--html", page, fixture_folder()});
+    EXPECT_EQ(0, run.exit_code) << run.err;
+    EXPECT_NE(std::string::npos,
+              read_all(page).find(std::string("<html lang=\"") + language + "\""));
+  }
+}
+
 // A folder whose name the ANSI code page cannot hold is named as such, not as missing: the
 // program is started with its UTF-16 command line, as Explorer and cmd start it.
 TEST_F(CheckUser, FolderNameTheCodePageCannotHold) {

@@ -172,14 +172,17 @@ TEST_F(FolderCheck, RecordsKeepTheirSourceFileAndLegNumberInThePluginsOrder) {
     EXPECT_EQ(report.files[f].legs, next_leg[f] - 1) << report.files[f].name;
   modelled m;
   model_of(report, &m);
+  // Every leg is in one player and counted at its start score.
   int in_players = 0;
-  for (const report_player &p : m.model.players)
-    for (const report_start &st : p.starts)
-      for (int j : st.legs) {
-        ++in_players;
-        const int r = p.legs[static_cast<size_t>(j)];
-        EXPECT_EQ(st.start_score, report.records[static_cast<size_t>(r)].record.start_score);
-      }
+  for (const report_player &p : m.model.players) {
+    for (const report_start &st : p.starts) {
+      int at_start = 0;
+      for (int r : p.legs)
+        if (report.records[static_cast<size_t>(r)].record.start_score == st.start_score) ++at_start;
+      EXPECT_EQ(st.figures.legs, at_start) << p.name << " " << st.start_score;
+      in_players += st.figures.legs;
+    }
+  }
   EXPECT_EQ(ctx.record_count, in_players);
   clear_record_library(&ctx);
 }

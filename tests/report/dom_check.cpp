@@ -72,7 +72,20 @@ struct shown {
 // Every element with a figure: data-field holds its whole path; data-f a path relative to the
 // data-p of the row it is in (the nearest data-p before it). The figure is the element's
 // data-value, or else its text up to the next tag.
-std::vector<shown> read_fields(const std::string &dom) {
+std::vector<shown> read_fields(const std::string &page) {
+  // The text of scripts (the page's own code and data) is no figure shown: left out.
+  std::string dom;
+  for (size_t at = 0; at < page.size();) {
+    size_t open = page.find("<script", at);
+    size_t body = open == std::string::npos ? std::string::npos : page.find('>', open);
+    size_t close = body == std::string::npos ? std::string::npos : page.find("</script>", body);
+    if (close == std::string::npos) {
+      dom.append(page, at, std::string::npos);
+      break;
+    }
+    dom.append(page, at, body + 1 - at);
+    at = close;
+  }
   std::vector<shown> out;
   std::string row;
   for (size_t at = dom.find(" data-"); at != std::string::npos; at = dom.find(" data-", at + 1)) {
@@ -117,6 +130,10 @@ bool equal(const json_node &n, const std::string &text) {
       double v = std::strtod(text.c_str(), &end);
       if (text.empty() || *end) return false;
       // Averages are shown with two decimals, the JSON has four.
+      const size_t point = text.find('.');
+      if (n.text.find('.') != std::string::npos &&
+          (point == std::string::npos || text.size() - point != 3))
+        return false;
       return std::fabs(v - n.number) <= 0.0051;
     }
     case json_node::array_v: {
@@ -141,8 +158,11 @@ bool must_show(const std::string &path, const json_node &n) {
       "players/*/start_scores/*/visits_180", "players/*/start_scores/*/histogram/bins/*/legs",
       "players/*/legs/*/file", "players/*/legs/*/leg", "players/*/legs/*/start_score",
       "players/*/legs/*/visits", "players/*/legs/*/average", "players/*/legs/*/first_9_average",
-      "players/*/legs/*/checkout", "players/*/legs/*/adds_up"};
+      "players/*/legs/*/checkout", "players/*/legs/*/adds_up",
+      "players/*/legs/*/thrown_as_recorded", "files/*/warnings/*"};
   if (n.kind == json_node::null_v) return false;
+  // The count of legs that cannot have been thrown is shown when there are some.
+  if (path == "legs_not_throwable") return n.text != "0";
   std::string pattern;
   size_t at = 0;
   while (at <= path.size()) {
@@ -154,6 +174,10 @@ bool must_show(const std::string &path, const json_node &n) {
     at = slash + 1;
   }
   return kShown.count(pattern) > 0;
+}
+
+bool starts_at(const std::string &text, size_t at, const char *part) {
+  return text.compare(at, std::strlen(part), part) == 0;
 }
 
 std::string element_text(const std::string &dom, const char *open_tag, const char *close_tag) {
@@ -198,6 +222,24 @@ int main(int argc, char **argv) {
   std::multimap<std::string, std::string> names;
   for (const shown &s : fields) {
     seen.insert(s.path);
+    // A histogram shows its bins' legs as one list: each is compared with bins/k/legs.
+    const std::string bins = "/histogram/bins";
+    if (s.path.size() > bins.size() &&
+        s.path.compare(s.path.size() - bins.size(), bins.size(), bins) == 0) {
+      const json_node *n = json_find(root, s.path);
+      std::string joined;
+      for (size_t k = 0; n && k < n->items.size(); ++k) {
+        const json_node *legs = json_find(n->items[k], "legs");
+        joined += (k ? " " : "") + (legs ? as_text(*legs) : std::string("?"));
+        seen.insert(s.path + "/" + std::to_string(k) + "/legs");
+      }
+      if (!n || joined != s.text) {
+        std::printf("%s: page shows \"%s\", JSON has \"%s\"\n", s.path.c_str(), s.text.c_str(),
+                    joined.c_str());
+        ++differences;
+      }
+      continue;
+    }
     const json_node *n = json_find(root, s.path);
     if (!n) {
       std::printf("shown but not in the JSON: %s = \"%s\"\n", s.path.c_str(), s.text.c_str());
@@ -249,11 +291,15 @@ int main(int argc, char **argv) {
       std::printf("the page title changed to \"%s\"\n", title.c_str());
       ++differences;
     }
+    // Scripts that run: the page's own, and the test's probe that opens every section. The
+    // page's data (type="application/json") does not run.
     size_t scripts = 0;
     for (size_t at = dom.find("<script"); at != std::string::npos; at = dom.find("<script", at + 1))
-      ++scripts;
+      if (!starts_at(dom, at, "<script type=\"application/json\"") &&
+          !starts_at(dom, at, "<script id=\"test-probe\">"))
+        ++scripts;
     if (scripts != 1) {
-      std::printf("%zu script elements; the page's own is the only one\n", scripts);
+      std::printf("%zu script elements that run; the page's own is the only one\n", scripts);
       ++differences;
     }
     const char *marks[] = {"<b id", "<img", "<svg onload", "<mark"};

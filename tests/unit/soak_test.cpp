@@ -122,6 +122,22 @@ TEST(SoakVerdict, TheProcessRuleAllowsWhatSettlesOrPassesAndCatchesOneObjectPerC
   }
 }
 
+// Over a few cycles the first carry what the platform makes on first use (ten GDI objects
+// under one implementation): the process is not judged there, the module's count still is.
+TEST(SoakVerdict, TooFewCyclesForTheProcessRule) {
+  const soak_figures steady = {100000, 900, 30, 5, 120};
+  for (int cycles : {3, 2 + SOAK_FEWEST_JUDGED - 1, 2 + SOAK_FEWEST_JUDGED}) {
+    SCOPED_TRACE(std::to_string(cycles) + " cycles");
+    std::vector<soak_figures> after(static_cast<size_t>(cycles), steady);
+    for (int i = 0; i < cycles; ++i) after[static_cast<size_t>(i)].gdi_objects += 10 * i;
+    soak_report r = report_of(after);
+    const bool judged = cycles - r.warm_up >= SOAK_FEWEST_JUDGED;
+    EXPECT_EQ(judged, soak_process_judged(r));
+    EXPECT_EQ(judged, soak_verdict(r).find("the process's GDI objects grew") != std::string::npos)
+        << soak_verdict(r);
+  }
+}
+
 TEST(SoakVerdict, TheModulesHoldingsMustStandExactlyWhereTheyStarted) {
   const soak_figures steady = {100000, 900, 30, 5, 120};
   struct holding_case {

@@ -127,3 +127,7 @@
 #define IDS_LISTING_AFTER_ONE 1248
 #define IDS_LISTING_AFTER_MANY 1249
 #define IDS_LISTING_BROKE_OFF 1250
+
+// A leg that cannot have been thrown as recorded.
+#define IDS_LEG_NOT_THROWABLE 1260
+#define IDS_ERR_NO_MEMORY 1270

@@ -99,7 +99,7 @@ int run_double_click(const std::string &program_dir, HWND owner,
       report_input input;
       folder_report_input(report, &input);
       const std::string page = report_page_path();
-      if (!write_report_html(input, page.c_str())) {
+      if (!write_report_html(input, page.c_str(), check_language())) {
         write_text(1, check_textf(IDS_ERR_HTML_NOT_WRITTEN, page.c_str()) + "\n");
       } else if (open_in_browser(page)) {
         write_text(1, check_textf(IDS_DC_OPENED, page.c_str()));

@@ -11,6 +11,8 @@
 #include "tools/folder_check/check_texts.h"
 #include "tools/folder_check/encoding_warning.h"
 #include "tools/folder_check/reason_hints.h"
+#include "tools/report/leg_checks.h"
+#include "tools/report/report_texts.h"
 
 namespace {
 // How much of a file the hints behind a reason look at: the lines they name are near the top.
@@ -276,6 +278,18 @@ void build_folder_report(const char *folder, folder_report *report) {
       names.push_back(std::string(r.name, strnlen(r.name, sizeof r.name)));
     }
     for (const std::string &w : utf8_name_warnings(names)) file.warnings.push_back(w);
+    // Legs that cannot have been thrown as recorded: kept and counted, as the ghost replays them.
+    for (int i = 0; i < file.legs; ++i) {
+      const match_record &r = ctx.records[file.first_record + i];
+      leg_problem problem;
+      check_leg(r, &problem);
+      const std::string name(r.name, strnlen(r.name, sizeof r.name));
+      if (problem.kind != LEG_THROWABLE)
+        file.not_throwable.push_back(
+            check_textf(IDS_LEG_NOT_THROWABLE, i + 1,
+                        name.empty() ? check_text(IDS_NO_NAME).c_str() : name.c_str(),
+                        leg_problem_text(problem, check_language()).c_str()));
+    }
   }
   report->legs = ctx.record_count;
   clear_record_library(&ctx);

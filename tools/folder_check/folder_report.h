@@ -24,6 +24,7 @@ struct folder_file {
   int first_record;            // index of its first leg in folder_report::records
   std::string reason;          // why it gives none; empty when it gives some
   std::vector<std::string> warnings;  // "line N: ..." for what the plug-in reads otherwise
+  std::vector<std::string> not_throwable;  // "leg N (name): ..." for legs no darts can throw
 };
 
 // A listed entry that the plug-in does not read.

@@ -3,6 +3,8 @@
 // Started from Explorer without arguments, it asks for the folder (double_click.h).
 #include <windows.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ int error(const std::string &message) {
   return 2;
 }
 
+// Memory ran out: the reports of an archive too large for this machine are not written.
+void out_of_memory() {
+  write_text(2, kProgram + check_text(IDS_ERR_NO_MEMORY) + "\n");
+  std::_Exit(2);
+}
+
 std::string full_path(const std::string &path) {
   char out[MAX_PATH];
   DWORD n = GetFullPathNameA(path.c_str(), sizeof out, out, nullptr);
@@ -37,6 +45,7 @@ std::string full_path(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  std::set_new_handler(out_of_memory);
   set_check_language(user_text_language());
   if (argc == 1 && console_is_own())
     return run_double_click(check_program_folder(), GetConsoleWindow());
@@ -110,7 +119,7 @@ int main(int argc, char **argv) {
     folder_report_input(report, &input);
     if (!html.empty()) {
       const std::string path = full_path(html);
-      if (!write_report_html(input, path.c_str()))
+      if (!write_report_html(input, path.c_str(), check_language()))
         return error(check_textf(IDS_ERR_HTML_NOT_WRITTEN, path.c_str()));
       write_text(list ? 2 : 1, check_textf(IDS_WROTE_HTML, path.c_str()));
     }

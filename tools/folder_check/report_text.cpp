@@ -168,6 +168,7 @@ std::string format_folder_report(const folder_report &report) {
       out += "  " + name + " " + check_textf(IDS_FILE_NO_LEGS, f.reason.c_str()) + "\n";
     }
     for (const std::string &w : f.warnings) out += "      " + w + "\n";
+    for (const std::string &w : f.not_throwable) out += "      " + w + "\n";
   }
   for (const folder_skip &s : report.skipped)
     out += "  " + pad_to_width(s.name, name_width, cp) + " " +

@@ -410,6 +410,10 @@ void soak_thirds(const soak_report &r, soak_figures *first, soak_figures *last, 
   *distance = static_cast<int>(compared - third);
 }
 
+bool soak_process_judged(const soak_report &r) {
+  return r.after.size() >= static_cast<size_t>(r.warm_up) + SOAK_FEWEST_JUDGED;
+}
+
 std::string soak_verdict(const soak_report &r) {
   std::string out;
   char line[256];
@@ -445,7 +449,7 @@ std::string soak_verdict(const soak_report &r) {
   soak_figures first, last;
   int distance = 0;
   soak_thirds(r, &first, &last, &distance);
-  if (distance > 0) {
+  if (distance > 0 && soak_process_judged(r)) {
     for (const figure &fig : kFigures) {
       const bool bytes = fig.field == &soak_figures::heap_bytes;
       const long allowed = bytes ? SOAK_BYTE_ALLOWANCE + SOAK_BYTES_PER_CYCLE * static_cast<long>(distance)

@@ -147,7 +147,11 @@ bool soak_run(hostsim *h, int cycles, int warm_up, uint32_t seed, const soak_fol
 // The heap's bytes fail when they rose by more than SOAK_BYTE_ALLOWANCE plus
 // SOAK_BYTES_PER_CYCLE for every cycle between the middles: a table of the platform's that
 // doubles moves tens of kilobytes at once, a block leaked per cycle shows in the blocks.
+// Under SOAK_FEWEST_JUDGED cycles after the warm-up the rule could not tell one object per
+// cycle from the allowance, and the first cycles carry what the platform makes on first use:
+// the process's figures are then printed but not judged.
 enum {
+  SOAK_FEWEST_JUDGED = 17,
   SOAK_COUNT_ALLOWANCE = 8,
   SOAK_CYCLES_PER_OBJECT = 4,
   SOAK_BYTE_ALLOWANCE = 128 * 1024,
@@ -158,6 +162,8 @@ enum {
 // the first cycle and no process-wide figure broke the rule above; otherwise one line for each
 // holding that moved (with the first cycle where it did) and each figure that grew.
 std::string soak_verdict(const soak_report &report);
+// Whether the process's figures are judged at all: enough cycles after the warm-up.
+bool soak_process_judged(const soak_report &report);
 
 // The medians of each process-wide figure over the first and the last third of the compared
 // cycles, and the cycles between the middles of the two thirds (0 when fewer than 3 cycles

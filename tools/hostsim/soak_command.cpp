@@ -120,8 +120,13 @@ int run_soak(soak_options a) {
     } else if (!verdict.empty()) {
       std::printf("FAILED: something is left behind:\n%s", verdict.c_str());
     } else {
-      std::printf("steady: the module's holdings back at the start after every release, the "
-                  "process's figures within the rule\n");
+      if (soak_process_judged(report))
+        std::printf("steady: the module's holdings back at the start after every release, the "
+                    "process's figures within the rule\n");
+      else
+        std::printf("steady: the module's holdings back at the start after every release (the "
+                    "process's figures are not judged over fewer than %d cycles after the "
+                    "warm-up)\n", SOAK_FEWEST_JUDGED);
       rc = 0;
     }
     hostsim_close(&h);

@@ -55,3 +55,39 @@ int32_t write_whole_file(const char *path, const std::string &data) {
   g_calls.delete_file(path);
   return 0;
 }
+
+void report_output_keep(report_output *o, std::string *text) {
+  o->text.swap(*text);
+  o->file = INVALID_HANDLE_VALUE;
+  o->path.clear();
+  o->failed = false;
+}
+
+int32_t report_output_open(report_output *o, const char *path) {
+  o->text.clear();
+  o->failed = false;
+  o->path = path ? path : "";
+  o->file = INVALID_HANDLE_VALUE;
+  if (o->path.empty()) return 0;
+  o->file = g_calls.create_file(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  return o->file != INVALID_HANDLE_VALUE ? 1 : 0;
+}
+
+void report_output_block(report_output *o) {
+  if (o->file == INVALID_HANDLE_VALUE || o->text.size() < kReportBlock) return;
+  if (!o->failed && !write_all(o->file, o->text)) o->failed = true;
+  o->text.clear();
+}
+
+int32_t report_output_close(report_output *o) {
+  if (o->file == INVALID_HANDLE_VALUE) return 0;
+  if (!o->failed && !write_all(o->file, o->text)) o->failed = true;
+  // A close that fails may have lost buffered bytes: the file is not known to be whole.
+  if (g_calls.close_handle(o->file) == FALSE) o->failed = true;
+  o->file = INVALID_HANDLE_VALUE;
+  std::string().swap(o->text);
+  if (!o->failed) return 1;
+  g_calls.delete_file(o->path.c_str());
+  return 0;
+}

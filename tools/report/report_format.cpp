@@ -56,3 +56,22 @@ void append_json_string(std::string *out, const std::string &text) {
   out->append(text, start, std::string::npos);
   out->push_back('"');
 }
+
+void append_script_json_string(std::string *out, const std::string &text) {
+  std::string plain;
+  append_json_string(&plain, text);
+  size_t start = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const char *rep = nullptr;
+    switch (plain[i]) {
+      case '<': rep = "\\u003c"; break;
+      case '>': rep = "\\u003e"; break;
+      case '&': rep = "\\u0026"; break;
+      default: continue;
+    }
+    out->append(plain, start, i - start);
+    out->append(rep);
+    start = i + 1;
+  }
+  out->append(plain, start, std::string::npos);
+}

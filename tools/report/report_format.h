@@ -11,6 +11,8 @@ void append_int(std::string *out, int64_t v);
 void append_html_text(std::string *out, const std::string &text);
 // A JSON string literal, quotes included; control characters escaped as \uXXXX.
 void append_json_string(std::string *out, const std::string &text);
+// The same, fit to stand inside an HTML <script> element: < > & escaped as \u003c ... too.
+void append_script_json_string(std::string *out, const std::string &text);
 
 // Writes data to path (created or replaced); 1 when every byte was written and the file closed.
 // A file that could not be written whole is removed (report_file_win32.cpp, through the report

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "tools/report/report_model.h"
+#include "tools/report/text_language.h"
 
-// Appends the HTML page of model to out.
-void format_report_html(const report_model &model, std::string *out);
+// Appends the HTML page of model to out, its texts in language.
+void format_report_html(const report_model &model, text_language language, std::string *out);
 
-// Builds the model of input and writes its HTML page to path; 1 when the file was written.
-int32_t write_report_html(const report_input &input, const char *path);
+// Builds the model of input and writes its HTML page to path, its texts in language; 1 when
+// the file was written.
+int32_t write_report_html(const report_input &input, const char *path, text_language language);

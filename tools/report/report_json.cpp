@@ -1,6 +1,7 @@
-// JSON writer: one pass over the model, appending to one buffer.
+// JSON writer: one pass over the model, written out in blocks as it grows.
 #include "tools/report/report_json.h"
 
+#include "tools/report/report_file.h"
 #include "tools/report/report_format.h"
 
 namespace {
@@ -82,7 +83,14 @@ void start_figures(std::string *out, const report_start &s) {
   out->append("]}}");
 }
 
-void leg_object(std::string *out, const report_record &rec, const leg_figures &f) {
+
+void leg_object(std::string *out, const report_record &rec) {
+  leg_figures f;
+  compute_leg_figures(*rec.record, &f);
+  leg_problem problem;
+  check_leg(*rec.record, &problem);
+  int32_t left[MATCH_ROUNDS];
+  int visits = leg_points_left(*rec.record, left);
   out->push_back('{');
   int_field(out, "file", rec.file);
   int_field(out, "leg", rec.leg);
@@ -98,25 +106,37 @@ void leg_object(std::string *out, const report_record &rec, const leg_figures &f
   int_field(out, "visits_180", f.n180);
   key(out, "adds_up");
   out->append(f.adds_up ? "true," : "false,");
+  key(out, "thrown_as_recorded");
+  out->append(problem.kind == LEG_THROWABLE ? "true," : "false,");
+  key(out, "not_throwable");
+  if (problem.kind == LEG_THROWABLE) {
+    out->append("null,");
+  } else {
+    out->append(problem.kind == LEG_IMPOSSIBLE_VISIT ? "{\"what\":\"visit\","
+                                                      : "{\"what\":\"checkout\",");
+    int_field(out, "round", problem.round);
+    int_field(out, "score", problem.score);
+    end_object(out);
+    out->push_back(',');
+  }
   key(out, "left");
   out->push_back('[');
-  int32_t left[MATCH_ROUNDS];
-  int visits = leg_points_left(*rec.record, left);
   for (int k = 0; k < visits; ++k) {
     if (k) out->push_back(',');
     append_int(out, left[k]);
   }
   out->append("]}");
 }
-}  // namespace
 
-void format_report_json(const report_model &model, std::string *out) {
+void write_json(const report_model &model, report_output *output) {
   const report_input &in = *model.input;
-  out->reserve(out->size() + 256 + in.records.size() * 260);
+  std::string *out = &output->text;
   out->append("{\"folder\":");
   append_json_string(out, model.folder);
   out->append(",\"legs\":");
   append_int(out, static_cast<int64_t>(in.records.size()));
+  out->append(",\"legs_not_throwable\":");
+  append_int(out, model.not_throwable);
   // null when the folder was listed to its end; else why and where the listing broke off.
   out->append(",\"listing_broke_off\":");
   if (model.listing_problem.empty())
@@ -135,7 +155,13 @@ void format_report_json(const report_model &model, std::string *out) {
       out->append("null");
     else
       append_json_string(out, model.reasons[i]);
-    out->push_back('}');
+    out->append(",\"warnings\":[");
+    for (size_t k = 0; k < model.warnings[i].size(); ++k) {
+      if (k) out->push_back(',');
+      append_json_string(out, model.warnings[i][k]);
+    }
+    out->append("]}");
+    report_output_block(output);
   }
   out->append("],\"players\":[");
   for (size_t p = 0; p < model.players.size(); ++p) {
@@ -161,17 +187,28 @@ void format_report_json(const report_model &model, std::string *out) {
       if (j) out->push_back(',');
       out->push_back('\n');
       size_t g = static_cast<size_t>(pl.legs[j]);
-      leg_object(out, in.records[g], model.legs[g]);
+      leg_object(out, in.records[g]);
+      report_output_block(output);
     }
     out->append("]}");
   }
   out->append("\n]}\n");
 }
 
+}  // namespace
+
+void format_report_json(const report_model &model, std::string *out) {
+  report_output output;
+  report_output_keep(&output, out);
+  write_json(model, &output);
+  out->swap(output.text);
+}
+
 int32_t write_report_json(const report_input &input, const char *path) {
   report_model model;
   build_report_model(input, &model);
-  std::string out;
-  format_report_json(model, &out);
-  return write_whole_file(path, out);
+  report_output output;
+  if (!report_output_open(&output, path)) return 0;
+  write_json(model, &output);
+  return report_output_close(&output);
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "records/match_record.h"
+#include "tools/report/leg_checks.h"
 #include "tools/report/leg_figures.h"
 
 struct report_file {
   std::string name;    // file name within the folder
   int legs;            // won legs it gave
   std::string reason;  // why it gave none; empty when it gave some
+  std::vector<std::string> warnings;  // what the check saw otherwise, each with its line
 };
 
 struct report_record {
@@ -32,7 +34,6 @@ struct report_input {
 // One start score of a player: the legs the ghost can replay for that player and start score.
 struct report_start {
   int32_t start_score;
-  std::vector<int> legs;  // indexes into report_player::legs
   player_figures figures;
 };
 
@@ -41,9 +42,9 @@ struct report_start {
 // spelling stands in its list once per spelling while the ghost plays them all as one.
 struct report_player {
   std::string name;                // UTF-8, as first read
-  std::vector<int> legs;           // indexes into report_model::legs, in reading order
+  std::vector<int> legs;           // indexes into report_input::records, in reading order
   std::vector<std::string> spellings;  // UTF-8: every spelling read, in first-read order
-  std::vector<int> spelling_legs;      // the first leg of each spelling (into report_model::legs)
+  std::vector<int> spelling_legs;      // the first leg of each spelling (into input records)
   std::vector<report_start> starts;  // by start score, lowest first
 };
 
@@ -53,7 +54,8 @@ struct report_model {
   std::string listing_problem;         // UTF-8, as input->listing_problem
   std::vector<std::string> file_names;  // UTF-8, as input->files
   std::vector<std::string> reasons;     // UTF-8, as input->files
-  std::vector<leg_figures> legs;        // one per input record, same order
+  std::vector<std::vector<std::string>> warnings;  // UTF-8, as input->files
+  int not_throwable;                    // legs that cannot have been thrown as recorded
   std::vector<report_player> players;   // by name (case folded), then as first read
 };
 
@@ -61,5 +63,7 @@ struct report_model {
 // keys are equal. The check's text, the page and the JSON all group by it.
 std::string player_key(const match_record &record);
 
-// Builds the model of input; input must outlive it.
+// Builds the model of input; input must outlive it. Beside the input, it holds a few bytes a
+// leg (each player's leg indexes) and the figures of each player and start score; the figures
+// of single legs are computed again as they are written.
 void build_report_model(const report_input &input, report_model *model);
