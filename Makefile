@@ -66,7 +66,13 @@ fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # make check DIR=folder [ARGS=--list]: the folder check of a folder of match files.
-check: deps build
+# Only the check's own output goes to the standard output (make -s check ... | cut -f1); the
+# setup and the build report on the standard error.
+check:
+	@bash scripts/install-deps.sh >&2
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >&2
+	@cmake --build $(BUILD) -j $(JOBS) >&2
 	@bash scripts/check.sh $(ARGS) "$(DIR)"
 
 screenshots: deps build

@@ -1,12 +1,16 @@
 // x7r_ghost_check: the folder check as a console program.
-//   x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER
+//   x7r_ghost_check [--list] [--html FILE] [--json FILE] [--lang en|ja] FOLDER
+// Started from Explorer without arguments, it asks for the folder (double_click.h).
 #include <windows.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "tools/folder_check/check_texts.h"
+#include "tools/folder_check/command_line.h"
+#include "tools/folder_check/double_click.h"
 #include "tools/folder_check/folder_report.h"
 #include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
@@ -14,38 +18,27 @@
 #include "tools/report/report_json.h"
 
 namespace {
-const char kUsage[] =
-    "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n"
-    "Tells, for each .csv match file of FOLDER, how many won legs the x7r_ghost plug-in takes\n"
-    "from it and, for a file that gives none, why; then every player and start score with the\n"
-    "number of legs, the mean of the legs' 3-dart averages and the points per visit.\n"
-    "\n"
-    "  --list      one line per match file, in the order the plug-in reads them: the number of\n"
-    "              won legs, a tab, the file name\n"
-    "  --html FILE write a report of the folder's players and legs to FILE, one HTML page\n"
-    "              (UTF-8) to open in a web browser\n"
-    "  --json FILE write the same figures to FILE as JSON (UTF-8)\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
-    "\n"
-    "Exit status: 0 won legs were found, 1 none were found, 2 a usage error, a folder that\n"
-    "can't be checked or whose listing broke off, or a report that could not be written.\n";
+const char kProgram[] = "x7r_ghost_check: ";
 
 int usage_error(const std::string &message) {
-  write_text(2, "x7r_ghost_check: " + message + "\n" + kUsage);
+  write_text(2, kProgram + message + "\n" + check_text(IDS_CHECK_USAGE));
+  return 2;
+}
+
+int error(const std::string &message) {
+  write_text(2, kProgram + message + "\n");
   return 2;
 }
 
 // Memory ran out: the reports of an archive too large for this machine are not written.
 void out_of_memory() {
-  write_text(2, "x7r_ghost_check: there is not enough memory to check this folder and write its "
-                "report\n");
+  write_text(2, kProgram + check_text(IDS_ERR_NO_MEMORY) + "\n");
   std::_Exit(2);
 }
 
-std::string full_path(const char *path) {
+std::string full_path(const std::string &path) {
   char out[MAX_PATH];
-  DWORD n = GetFullPathNameA(path, sizeof out, out, nullptr);
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof out, out, nullptr);
   if (n == 0 || n >= sizeof out) return path;
   return out;
 }
@@ -53,76 +46,88 @@ std::string full_path(const char *path) {
 
 int main(int argc, char **argv) {
   std::set_new_handler(out_of_memory);
+  set_check_language(user_text_language());
+  if (argc == 1 && console_is_own())
+    return run_double_click(check_program_folder(), GetConsoleWindow());
+
+  const std::vector<std::string> args = user_arguments(argc, argv);
+  // The language first, so that every text, the errors' too, is in it.
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    text_language language;
+    if (args[i] == "--lang" && parse_text_language(args[i + 1].c_str(), &language))
+      set_check_language(language);
+  }
+
   bool list = false;
-  const char *html = nullptr;
-  const char *json = nullptr;
-  const char *folder = nullptr;
+  std::string html;
+  std::string json;
+  std::string folder;
+  bool have_folder = false;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const char *arg = argv[i];
-    if (!options_done && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-        write_text(1, kUsage);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (!options_done && (is_help_option(arg))) {
+      write_text(1, check_text(IDS_CHECK_USAGE));
+      return 0;
+    }
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--version") {
+        write_text(1, check_textf(IDS_CHECK_VERSION, X7R_VERSION));
         return 0;
       }
-      if (std::strcmp(arg, "--version") == 0) {
-        write_text(1, "x7r_ghost_check " X7R_VERSION "\n");
-        return 0;
-      }
-      if (std::strcmp(arg, "--list") == 0) {
+      if (arg == "--list") {
         list = true;
         continue;
       }
-      if (std::strcmp(arg, "--html") == 0 || std::strcmp(arg, "--json") == 0) {
-        if (i + 1 >= argc || argv[i + 1][0] == '\0')
-          return usage_error(std::string(arg) + " needs a file name");
-        (arg[2] == 'h' ? html : json) = argv[++i];
+      if (arg == "--html" || arg == "--json") {
+        if (i + 1 >= args.size() || args[i + 1].empty())
+          return usage_error(check_textf(IDS_ERR_NEEDS_FILE, arg.c_str()));
+        (arg == "--html" ? html : json) = args[++i];
         continue;
       }
-      if (std::strcmp(arg, "--") == 0) {
+      if (arg == "--lang") {
+        text_language language;
+        if (i + 1 >= args.size() || !parse_text_language(args[i + 1].c_str(), &language))
+          return usage_error(check_text(IDS_ERR_LANG));
+        ++i;
+        continue;
+      }
+      if (arg == "--") {
         options_done = true;
         continue;
       }
-      return usage_error(std::string("unknown option ") + arg);
+      return usage_error(check_textf(IDS_ERR_UNKNOWN_OPTION, arg.c_str()));
     }
-    if (folder) return usage_error("give one folder only");
+    if (have_folder) return usage_error(check_text(IDS_ERR_ONE_FOLDER));
     folder = arg;
+    have_folder = true;
   }
-  if (!folder) return usage_error("no folder given");
+  if (!have_folder) return usage_error(check_text(IDS_ERR_NO_FOLDER));
+  if (argument_lost_characters(folder))
+    return error(check_textf(IDS_ERR_NAME_NOT_IN_CODE_PAGE, GetACP()));
 
   folder_report report;
   build_folder_report(full_path(folder).c_str(), &report);
   const int code = folder_report_exit_code(report);
-  if (code == 2 && !report.listing_broke_off) {
-    write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
-    return code;
-  }
-  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
-    write_text(2, "x7r_ghost_check: the report could not be written whole to the standard output\n");
-    return 2;
-  }
+  if (code == 2 && !report.listing_broke_off) return error(folder_problem(report));
+  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report)))
+    return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
   // The full report tells of a listing that broke off; the short listing has no room for it.
-  if (list && report.listing_broke_off)
-    write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
-  if (html || json) {
+  if (list && report.listing_broke_off) write_text(2, kProgram + listing_problem(report) + "\n");
+  if (!html.empty() || !json.empty()) {
     report_input input;
     folder_report_input(report, &input);
-    // Where each report went, as a full path; beside --list, on the error stream, so the
-    // listing stays one line per file.
-    const int said = list ? 2 : 1;
-    if (html) {
-      if (!write_report_html(input, html, text_language_english)) {
-        write_text(2, "x7r_ghost_check: the report could not be written to " + full_path(html) + "\n");
-        return 2;
-      }
-      write_text(said, "The report is written to " + full_path(html) + "\n");
+    if (!html.empty()) {
+      const std::string path = full_path(html);
+      if (!write_report_html(input, path.c_str(), check_language()))
+        return error(check_textf(IDS_ERR_HTML_NOT_WRITTEN, path.c_str()));
+      write_text(list ? 2 : 1, check_textf(IDS_WROTE_HTML, path.c_str()));
     }
-    if (json) {
-      if (!write_report_json(input, json)) {
-        write_text(2, "x7r_ghost_check: the figures could not be written to " + full_path(json) + "\n");
-        return 2;
-      }
-      write_text(said, "The figures are written to " + full_path(json) + "\n");
+    if (!json.empty()) {
+      const std::string path = full_path(json);
+      if (!write_report_json(input, path.c_str()))
+        return error(check_textf(IDS_ERR_JSON_NOT_WRITTEN, path.c_str()));
+      write_text(list ? 2 : 1, check_textf(IDS_WROTE_JSON, path.c_str()));
     }
   }
   return code;
