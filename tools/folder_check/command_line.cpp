@@ -40,12 +40,13 @@ int argument_lost_characters(const std::string &arg) {
   if (!args) return 0;
   int found = 0;
   for (int i = 1; i < count && !found; ++i) {
+    // cppcheck-suppress lstrlenWCalled
     const int length = lstrlenW(args[i]);
     BOOL lost = FALSE;
     int n = WideCharToMultiByte(CP_ACP, 0, args[i], length, nullptr, 0, nullptr, &lost);
     if (n <= 0 || !lost) continue;
     std::string ansi(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, args[i], length, &ansi[0], n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, args[i], length, ansi.data(), n, nullptr, nullptr);
     found = ansi == arg;
   }
   LocalFree(args);

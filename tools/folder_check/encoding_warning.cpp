@@ -31,11 +31,17 @@ int looks_like_utf8(const std::string &text) {
     unsigned long code;
     unsigned long least;
     if (c >= 0xC2 && c <= 0xDF) {
-      more = 1, code = c & 0x1F, least = 0x80;
+      more = 1;
+      code = c & 0x1F;
+      least = 0x80;
     } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2, code = c & 0x0F, least = 0x800;
+      more = 2;
+      code = c & 0x0F;
+      least = 0x800;
     } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3, code = c & 0x07, least = 0x10000;
+      more = 3;
+      code = c & 0x07;
+      least = 0x10000;
     } else {
       return 0;
     }

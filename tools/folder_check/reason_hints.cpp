@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tools/folder_check/check_texts.h"
@@ -26,10 +27,8 @@ std::vector<std::string> split_lines(const std::string &text) {
 }
 
 bool blanks_only(const std::string &line) {
-  if (line.empty()) return false;
-  for (char c : line)
-    if (c != ' ' && c != '\t') return false;
-  return true;
+  return !line.empty() &&
+         std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 std::vector<std::string> fields_of(const std::string &line) {
@@ -70,10 +69,7 @@ std::string reason_hint(const std::string &text, const match_report &t) {
     // A spreadsheet's export: every field of the line in double quotes.
     const int line = first_line_where(lines, body, [](const std::string &l) {
       std::vector<std::string> fields = fields_of(l);
-      if (fields.size() < 2) return false;
-      for (const std::string &f : fields)
-        if (!quoted(f)) return false;
-      return true;
+      return fields.size() >= 2 && std::all_of(fields.begin(), fields.end(), quoted);
     });
     return line ? check_textf(IDS_H_ALL_QUOTED, line) : std::string();
   }
@@ -86,10 +82,10 @@ std::string reason_hint(const std::string &text, const match_report &t) {
   }
   if (t.marks == 0) {
     const int line = first_line_where(lines, body, [](const std::string &l) {
-      for (const std::string &f : fields_of(l))
-        if (f.size() >= 2 && f[0] == '-' && f.find_first_not_of('0', 1) == std::string::npos)
-          return true;
-      return false;
+      const std::vector<std::string> fields = fields_of(l);
+      return std::any_of(fields.begin(), fields.end(), [](const std::string &f) {
+        return f.size() >= 2 && f[0] == '-' && f.find_first_not_of('0', 1) == std::string::npos;
+      });
     });
     return line ? check_textf(IDS_H_MINUS_ZERO, line) : std::string();
   }
@@ -102,7 +98,7 @@ std::string read_file_head(const std::string &path, size_t limit) {
   if (file == INVALID_HANDLE_VALUE) return std::string();
   std::string bytes(limit, '\0');
   DWORD got = 0;
-  if (!ReadFile(file, &bytes[0], static_cast<DWORD>(limit), &got, nullptr)) got = 0;
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(limit), &got, nullptr)) got = 0;
   CloseHandle(file);
   bytes.resize(got);
   return bytes;

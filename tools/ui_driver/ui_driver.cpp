@@ -452,7 +452,9 @@ int ui_chooser_selection(ui_run *run, HWND chooser, char *text, int size, DWORD 
   if (!tree) return 0;
   HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
   if (!item) return 0;
+  // cppcheck-suppress lstrcpynACalled
   lstrcpynA(text, item_text(tree, item).c_str(), size);
+  // cppcheck-suppress lstrlenACalled
   return lstrlenA(text);
 }
 
