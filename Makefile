@@ -3,6 +3,9 @@
 BUILD      ?= build
 WINEPREFIX ?= $(CURDIR)/$(BUILD)/wine
 JOBS       ?= $(shell nproc)
+# Tests run at most four at once: each starts Wine programs with windows of their own, and more
+# at once on a small machine only adds waiting (and the load that platform caches fill under).
+TEST_JOBS  ?= $(shell n=$$(nproc); [ $$n -gt 4 ] && n=4; echo $$n)
 ARGS       ?=
 export WINEPREFIX
 
@@ -25,7 +28,7 @@ build: $(BUILD)/build.ninja
 # then whose Wine process died is run again, up to three times in all, and named at the end
 # (scripts/test-retries.sh). Any other failure fails the run at once.
 test: deps build
-	cd $(BUILD) && $(XVFB) bash $(CURDIR)/scripts/test-retries.sh -j $(JOBS)
+	cd $(BUILD) && $(XVFB) bash $(CURDIR)/scripts/test-retries.sh -j $(TEST_JOBS)
 	@bash scripts/native-tests.sh
 
 # The same built tests under a second implementation: Debian 13's Wine 10, in a root made once
@@ -38,7 +41,7 @@ test-wine10: deps build
 	@X7R_WINE10_ROOT=$(WINE10_ROOT) bash scripts/wine10-root.sh
 	cd $(BUILD) && WINEPREFIX=$(CURDIR)/$(BUILD)/wine10 X7R_WINE10_ROOT=$(WINE10_ROOT) \
 	  bash $(CURDIR)/scripts/wine10-env.sh $(XVFB) bash $(CURDIR)/scripts/test-retries.sh \
-	  -j $(JOBS) -E '^(layers\.|release\.reproducible$$)'
+	  -j $(TEST_JOBS) -E '^(layers\.|release\.reproducible$$)'
 
 # The release zip and its checksum in dist/, built in build-dist (see scripts/dist.sh).
 dist: deps
@@ -66,7 +69,13 @@ fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # make check DIR=folder [ARGS=--list]: the folder check of a folder of match files.
-check: deps build
+# Only the check's own output goes to the standard output (make -s check ... | cut -f1); the
+# setup and the build report on the standard error.
+check:
+	@bash scripts/install-deps.sh >&2
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >&2
+	@cmake --build $(BUILD) -j $(JOBS) >&2
 	@bash scripts/check.sh $(ARGS) "$(DIR)"
 
 screenshots: deps build

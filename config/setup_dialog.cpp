@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "config/folder_chooser.h"
 #include "config/settings.h"
 #include "config/text_set.h"
 #include "records/match_number.h"
@@ -104,29 +105,6 @@ const char *load_resource_string(UINT id) {
   g_string_buffer[0] = '\0';
   LoadStringA(g_settings.instance, id, g_string_buffer, RESOURCE_STRING_SIZE - 1);
   return g_string_buffer;
-}
-
-int32_t browse_folder(HWND owner, const char *title, char *path) {
-  char display_name[MAX_PATH];
-  display_name[0] = '\0';
-  BROWSEINFOA info;
-  ZeroMemory(&info, sizeof info);
-  info.hwndOwner = owner;
-  info.pidlRoot = nullptr;
-  info.pszDisplayName = display_name;
-  info.lpszTitle = title;
-  info.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST item = SHBrowseForFolderA(&info);
-  if (!item) return 0;
-  // A chosen item without a file-system path leaves the caller's buffer as it was.
-  char chosen[MAX_PATH];
-  chosen[0] = '\0';
-  BOOL ok = SHGetPathFromIDListA(item, chosen);
-  CoTaskMemFree(item);
-  if (!ok || !chosen[0]) return 0;
-  // cppcheck-suppress lstrcpynACalled
-  lstrcpynA(path, chosen, MAX_PATH);
-  return 1;
 }
 
 void fill_start_score_list(HWND dialog, const plugin_context *ctx) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "config/folder_chooser.h"
 #include "config/resource.h"
 #include "plugin/context.h"
 
@@ -29,10 +30,6 @@ INT_PTR CALLBACK setup_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
 // Loads string id of the module's string table into the shared 256-byte buffer and returns
 // the buffer; empty text when the string is missing. Valid until the next load.
 const char *load_resource_string(UINT id);
-
-// Runs the shell's folder chooser. 1 with the chosen folder in path (MAX_PATH bytes), 0 when
-// the user cancelled (path untouched).
-int32_t browse_folder(HWND owner, const char *title, char *path);
 
 // Fills list IDC_START_SCORE with the distinct start scores of the library and selects item 0.
 void fill_start_score_list(HWND dialog, const plugin_context *ctx);

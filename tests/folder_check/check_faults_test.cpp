@@ -105,7 +105,7 @@ TEST_F(CheckFaults, AListingThatBreaksOffIsNoCompleteCheck) {
   EXPECT_EQ(static_cast<uint32_t>(ERROR_NOT_ENOUGH_MEMORY), report.listing_error);
   EXPECT_EQ(2, folder_report_exit_code(report));
   const std::string problem =
-      "the listing of the folder " + dir + " broke off after 2 entries, the last of them " +
+      "The listing of the folder " + dir + " broke off after 2 entries, the last of them " +
       listed[1] + " (system error 8): the plug-in keeps the legs of the files listed until then, "
       "and the rest of the folder was not read, so this check is not complete";
   EXPECT_EQ(problem, listing_problem(report));
@@ -119,7 +119,7 @@ TEST_F(CheckFaults, AListingThatBreaksOffIsNoCompleteCheck) {
   build_report_model(input, &model);
   std::string json;
   format_report_json(model, &json);
-  EXPECT_NE(std::string::npos, json.find("\"listing_broke_off\":\"the listing of the folder "));
+  EXPECT_NE(std::string::npos, json.find("\"listing_broke_off\":\"The listing of the folder "));
 
   // Read to its end, the same folder is complete.
   build_folder_report(dir.c_str(), &report);

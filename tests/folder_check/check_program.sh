@@ -11,7 +11,7 @@ imports=$(echo "$dump" | grep -E '^\s*DLL Name:' | awk '{print tolower($3)}' | s
 [ -n "$imports" ] || { echo "no import table found"; fail=1; }
 for dll_name in $imports; do
   case "$dll_name" in
-    kernel32.dll|user32.dll|msvcrt.dll|advapi32.dll) ;;
+    kernel32.dll|user32.dll|msvcrt.dll|advapi32.dll|shell32.dll|ole32.dll) ;;
     *) echo "imports non-system DLL $dll_name"; fail=1 ;;
   esac
 done

@@ -27,7 +27,7 @@ size_t count_of(const std::string &text, const std::string &part) {
 }
 
 std::string usage_head() {
-  return "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n";
+  return "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] [--lang en|ja] FOLDER\n";
 }
 
 TEST_F(CheckProgram, OptionsAndUsageErrors) {
@@ -41,11 +41,11 @@ TEST_F(CheckProgram, OptionsAndUsageErrors) {
       {{"--help"}, 0, usage_head(), ""},
       {{"-h"}, 0, usage_head(), ""},
       {{"--version"}, 0, "x7r_ghost_check " X7R_VERSION "\n", ""},
-      {{"--bogus"}, 2, "", "x7r_ghost_check: unknown option --bogus\n" + usage_head()},
-      {{"--list", "-x", "."}, 2, "", "x7r_ghost_check: unknown option -x\n" + usage_head()},
-      {{}, 2, "", "x7r_ghost_check: no folder given\n" + usage_head()},
-      {{"--list"}, 2, "", "x7r_ghost_check: no folder given\n" + usage_head()},
-      {{"a", "b"}, 2, "", "x7r_ghost_check: give one folder only\n" + usage_head()},
+      {{"--bogus"}, 2, "", "x7r_ghost_check: Unknown option --bogus\n" + usage_head()},
+      {{"--list", "-x", "."}, 2, "", "x7r_ghost_check: Unknown option -x\n" + usage_head()},
+      {{}, 2, "", "x7r_ghost_check: No folder given\n" + usage_head()},
+      {{"--list"}, 2, "", "x7r_ghost_check: No folder given\n" + usage_head()},
+      {{"a", "b"}, 2, "", "x7r_ghost_check: Give one folder only\n" + usage_head()},
       {{".", "--html"}, 2, "", "x7r_ghost_check: --html needs a file name\n" + usage_head()},
       {{"--json"}, 2, "", "x7r_ghost_check: --json needs a file name\n" + usage_head()},
       {{"--json", "", "."}, 2, "", "x7r_ghost_check: --json needs a file name\n" + usage_head()},
@@ -86,15 +86,15 @@ TEST_F(CheckProgram, FolderErrorsAndAFolderWithoutMatchFiles) {
     std::string err;
   };
   const folder_case cases[] = {
-      {{dir + "\\missing"}, 2, "", "x7r_ghost_check: the folder " + dir + "\\missing does not exist\n"},
+      {{dir + "\\missing"}, 2, "", "x7r_ghost_check: The folder " + dir + "\\missing does not exist\n"},
       {{file}, 2, "",
        "x7r_ghost_check: " + file + " is a file, not a folder; give the folder that holds the "
        "match files\n"},
       {{empty}, 1,
-       "Folder check of " + empty + "\nno .csv file is in the folder " + empty + "\n", ""},
+       "Folder check of " + empty + "\nNo .csv file is in the folder " + empty + "\n", ""},
       {{"--list", empty}, 1, "", ""},
       {{"--list", dir + "\\missing"}, 2, "",
-       "x7r_ghost_check: the folder " + dir + "\\missing does not exist\n"},
+       "x7r_ghost_check: The folder " + dir + "\\missing does not exist\n"},
   };
   for (const folder_case &c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -145,8 +145,8 @@ TEST_F(CheckProgram, HtmlAndJsonReportsOfTheSameReading) {
   };
   const std::string missing = dir + "\\no such folder\\r.html";
   const bad_case bad[] = {
-      {{"--html", missing, folder}, "x7r_ghost_check: the report could not be written to " + missing + "\n"},
-      {{"--json", missing, folder}, "x7r_ghost_check: the figures could not be written to " + missing + "\n"},
+      {{"--html", missing, folder}, "x7r_ghost_check: The report could not be written to " + missing + "\n"},
+      {{"--json", missing, folder}, "x7r_ghost_check: The figures could not be written to " + missing + "\n"},
   };
   for (const bad_case &c : bad) {
     SCOPED_TRACE(c.args[0]);
@@ -325,7 +325,8 @@ TEST(CheckText, ColumnsAlignByDisplayWidth) {
 
 namespace {
 // Under a Japanese code page (932) names in Japanese are read, counted and lined up like any
-// other; a file or pipe gets them as the ANSI bytes they are. Runs in the Japanese locale entry.
+// other; a file or pipe gets them as the ANSI bytes they are. Runs in the Japanese locale entry,
+// with the texts in English (the Japanese texts: check_user_test.cpp).
 TEST_F(CheckProgram, JapaneseNamesInCodePage932) {
   if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932, not " << GetACP();
   std::string dir = make_temp_folder("x7r_check_japanese");
@@ -333,7 +334,7 @@ TEST_F(CheckProgram, JapaneseNamesInCodePage932) {
   const std::string yamada = "\x8e\x52\x93\x63 \x91\xbe\x98\x59";  // 山田 太郎
   write_bytes(dir + "\\" + file, "Ev," + yamada + ",,Ann\r\n\r\n,501,501\r\n1,180,321,60,441\r\n"
                                  "2,180,141,60,381\r\n3,(141),0,,381\r\nD\r\n");
-  program_run run = run_check_program({dir});
+  program_run run = run_check_program({"--lang", "en", dir});
   EXPECT_EQ(0, run.exit_code);
   EXPECT_EQ("", run.err);
   EXPECT_EQ("Folder check of " + dir + "\n"

@@ -328,7 +328,7 @@ TEST_F(FolderCheck, PathsOverTheLimit) {
   build_folder_report(too_long.c_str(), &report);
   EXPECT_EQ(FOLDER_TOO_LONG, report.state);
   EXPECT_EQ(2, folder_report_exit_code(report));
-  EXPECT_EQ("the folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within the "
+  EXPECT_EQ("The folder's path is too long: the plug-in lists \"<folder>\\*.csv\" within the "
             "259 characters of Windows' path limit (MAX_PATH: 260 bytes with the ending NUL), "
             "and " + too_long + " leaves no room for it",
             folder_problem(report));
@@ -400,13 +400,13 @@ TEST_F(FolderCheck, FoldersThatCannotBeCheckedAndFoldersWithoutMatchFiles) {
     std::string problem;
   };
   const state_case cases[] = {
-      {dir + "\\missing", FOLDER_NOT_FOUND, 2, "the folder " + dir + "\\missing does not exist"},
+      {dir + "\\missing", FOLDER_NOT_FOUND, 2, "The folder " + dir + "\\missing does not exist"},
       {dir + "\\missing\\deeper", FOLDER_NOT_FOUND, 2,
-       "the folder " + dir + "\\missing\\deeper does not exist"},
+       "The folder " + dir + "\\missing\\deeper does not exist"},
       {file, FOLDER_IS_FILE, 2,
        file + " is a file, not a folder; give the folder that holds the match files"},
-      {empty, FOLDER_NO_CSV, 1, "no .csv file is in the folder " + empty},
-      {text_only, FOLDER_NO_CSV, 1, "no .csv file is in the folder " + text_only},
+      {empty, FOLDER_NO_CSV, 1, "No .csv file is in the folder " + empty},
+      {text_only, FOLDER_NO_CSV, 1, "No .csv file is in the folder " + text_only},
       {no_legs, FOLDER_LISTED, 1, ""},
   };
   for (const state_case &c : cases) {

@@ -356,7 +356,7 @@ TEST_F(Repair, TheTextSaysWhatWasMendedAndTheNextStep) {
       {{folder, "--repair", a_file},
        "x7r_ghost_check: " + a_file + " is a file, not a folder; give a folder for the repaired copies\n"},
       {{folder, "--repair", out + "\\no\\such"},
-       "x7r_ghost_check: the repair folder " + out + "\\no\\such could not be made: the folder above it does not exist\n"},
+       "x7r_ghost_check: The repair folder " + out + "\\no\\such could not be made: the folder above it does not exist\n"},
   };
   for (const error_case &e : errors) {
     SCOPED_TRACE(e.args.back());

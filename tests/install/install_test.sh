@@ -57,7 +57,9 @@ versions() {
   zipname=$(basename "$X7R_ZIP")
   echo "zip: $zipname"
   [ "$zipname" = "x7r_ghost-$X7R_VERSION-win32.zip" ] || bad "the zip is named $zipname"
-  top=$(tr -d '\r' <"$PLUGINS/CHANGES.txt" | grep -m1 -E '^[0-9]+\.[0-9]+\.[0-9]+$')
+  # The top entry's heading: the version, then the day it was released in parentheses.
+  top=$(tr -d '\r' <"$PLUGINS/CHANGES.txt" |
+    grep -m1 -E '^[0-9]+\.[0-9]+\.[0-9]+( \([0-9]{4}-[0-9]{2}-[0-9]{2}\))?$' | cut -d' ' -f1)
   echo "CHANGES.txt top entry: $top"
   [ "$top" = "$X7R_VERSION" ] || bad "CHANGES.txt's top entry is '$top', want '$X7R_VERSION'"
 }

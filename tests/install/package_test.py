@@ -63,8 +63,10 @@ def dialog_labels(rc_path):
 
 def top_entry(changes):
     for line in changes.split("\n"):
-        if re.fullmatch(r"\d+\.\d+\.\d+", line.strip()):
-            return line.strip()
+        # "1.2.3 (2027-01-02)": the version and the day it was released.
+        m = re.fullmatch(r"(\d+\.\d+\.\d+)( \(\d{4}-\d{2}-\d{2}\))?", line.strip())
+        if m:
+            return m.group(1)
     return None
 
 

@@ -8,20 +8,15 @@
 
 #include "records/folder_rules.h"
 #include "records/record_library.h"
+#include "tools/folder_check/check_texts.h"
+#include "tools/folder_check/encoding_warning.h"
+#include "tools/folder_check/reason_hints.h"
 #include "tools/report/leg_checks.h"
 #include "tools/report/report_texts.h"
 
 namespace {
-std::string format(const char *fmt, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buffer, sizeof buffer, fmt, args);
-  va_end(args);
-  return buffer;
-}
-
-const char *plural(long n) { return n == 1 ? "" : "s"; }
+// How much of a file the hints behind a reason look at: the lines they name are near the top.
+const size_t kHintBytes = 1 << 20;
 
 // Characters a path may have in the plug-in's path buffers: all but the ending NUL.
 const int kPathCharacters = MATCH_PATH_SIZE - 1;
@@ -43,13 +38,11 @@ void on_entry(void *user, const match_folder_entry *entry) {
     skip.name = entry->name;
     skip.short_name = entry->short_name;
     if (entry->kind == MATCH_ENTRY_DIRECTORY)
-      skip.reason = "a folder, not a file";
+      skip.reason = check_text(IDS_R_SKIP_FOLDER);
     else if (entry->short_name[0])
-      skip.reason = format("the name does not end in .csv; the listing matched it through its "
-                           "short name %s",
-                           entry->short_name);
+      skip.reason = check_textf(IDS_R_SKIP_SHORT, entry->short_name);
     else
-      skip.reason = "the name does not end in .csv";
+      skip.reason = check_text(IDS_R_SKIP_NOT_CSV);
     report->skipped.push_back(skip);
     return;
   }
@@ -69,97 +62,80 @@ void on_entry(void *user, const match_folder_entry *entry) {
 
 std::string encoding_name(int32_t encoding) {
   switch (encoding) {
-    case MATCH_ENCODING_UTF16LE: return "UTF-16 (little-endian)";
-    case MATCH_ENCODING_UTF16BE: return "UTF-16 (big-endian)";
-    case MATCH_ENCODING_UTF32LE: return "UTF-32 (little-endian)";
-    case MATCH_ENCODING_UTF32BE: return "UTF-32 (big-endian)";
+    case MATCH_ENCODING_UTF16LE: return check_text(IDS_R_ENC_UTF16LE);
+    case MATCH_ENCODING_UTF16BE: return check_text(IDS_R_ENC_UTF16BE);
+    case MATCH_ENCODING_UTF32LE: return check_text(IDS_R_ENC_UTF32LE);
+    case MATCH_ENCODING_UTF32BE: return check_text(IDS_R_ENC_UTF32BE);
   }
-  return "a wide encoding";
+  return check_text(IDS_R_ENC_WIDE);
 }
 
 std::string open_failure(const folder_file &file, unsigned code_page) {
   if (match_name_lost_characters(file.name.c_str()))
-    return format("the file name holds characters that the system's code page (%u) cannot "
-                  "represent, so the plug-in cannot open it; rename the file",
-                  code_page);
+    return check_textf(IDS_R_NAME_LOST, code_page);
   switch (file.read.error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return "another program holds the file open and lets no one else read it";
-    case ERROR_ACCESS_DENIED: return "access to the file is denied";
+      return check_text(IDS_R_SHARING);
+    case ERROR_ACCESS_DENIED: return check_text(IDS_R_DENIED);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "the file was gone when it was opened (removed or renamed meanwhile)";
-    case ERROR_FILENAME_EXCED_RANGE: return "the path is too long";
+      return check_text(IDS_R_GONE);
+    case ERROR_FILENAME_EXCED_RANGE: return check_text(IDS_R_PATH_LONG);
   }
-  return format("the file could not be opened (system error %lu)",
-                static_cast<unsigned long>(file.read.error));
+  return check_textf(IDS_R_OPEN_FAILED, static_cast<unsigned long>(file.read.error));
 }
 
 // Why a listed file yields no record. The order follows the reader: reading, then the header
 // and its empty line, then the body.
 std::string text_reason(const match_file_report &read) {
   const match_report &t = read.text;
-  if (read.got == 0) return "the file is empty";
+  if (read.got == 0) return check_text(IDS_R_EMPTY);
   if (t.encoding != MATCH_ENCODING_BYTES)
-    return "the file is saved as " + encoding_name(t.encoding) +
-           "; save it in the system's code page (ANSI) instead";
+    return check_textf(IDS_R_WIDE, encoding_name(t.encoding).c_str());
   if (t.stop == MATCH_STOP_NUL_IN_HEADER)
-    return format("a NUL byte stands in the header (line %d), before the empty line that ends it",
-                  t.nul_line);
+    return check_textf(IDS_R_NUL_HEADER, t.nul_line);
   if (t.stop == MATCH_STOP_NO_BLANK_LINE) {
     if (t.line_ends == MATCH_ENDS_LF)
-      return "the lines end in LF alone; the empty line after the header must be CR LF CR LF";
+      return check_text(IDS_R_LF);
     if (t.line_ends == MATCH_ENDS_CR)
-      return "the lines end in CR alone; the empty line after the header must be CR LF CR LF";
-    return "no empty line (CR LF CR LF) after the header";
+      return check_text(IDS_R_CR);
+    return check_text(IDS_R_NO_BLANK);
   }
   if (t.body_lines == 0)
     return t.stop == MATCH_STOP_NUL_IN_BODY
-               ? format("a NUL byte ends the body at its first line (line %d)", t.nul_line)
-               : "nothing follows the empty line after the header";
+               ? check_textf(IDS_R_NUL_FIRST_BODY, t.nul_line)
+               : check_text(IDS_R_NOTHING_AFTER);
   if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
-    return format("a NUL byte at the start of line %d ends the body early; nothing after it is "
-                  "read",
-                  t.nul_line);
+    return check_textf(IDS_R_NUL_EARLY, t.nul_line);
   if (t.marks == 0) {
     if (t.semicolon_lines)
-      return format("the fields are separated by \";\" (line %d), not by plain commas",
-                    t.first_semicolon_line);
+      return check_textf(IDS_R_SEMICOLON, t.first_semicolon_line);
     if (t.tab_lines)
-      return format("the fields are separated by tabs (line %d), not by plain commas",
-                    t.first_tab_line);
+      return check_textf(IDS_R_TAB, t.first_tab_line);
     if (t.spaced_fields)
-      return format("the fields are separated by a comma and a space (line %d); the reader "
-                    "needs plain commas with nothing after them",
-                    t.first_spaced_line);
+      return check_textf(IDS_R_SPACED, t.first_spaced_line);
   }
-  if (t.round_lines == 0) return "no round lines (lines that begin with a round number)";
+  if (t.round_lines == 0) return check_text(IDS_R_NO_ROUNDS);
   if (t.leg_end_lines == 0)
     return t.lower_d_lines
-               ? format("no leg-end line: the legs end with a lower-case d (line %d), the reader "
-                        "needs a capital D",
-                        t.first_lower_d_line)
-               : "no leg-end line (a line that begins with D), so no leg is ever closed";
+               ? check_textf(IDS_R_LOWER_D, t.first_lower_d_line)
+               : check_text(IDS_R_NO_LEG_END);
   if (t.marks == 0) {
     if (t.marks_out_of_range) {
       if (t.first_marked_out_of_range_round > MATCH_ROUNDS)
-        return format("the only marked score stands in round %d (line %d); rounds above %d "
-                      "are not read",
-                      t.first_marked_out_of_range_round, t.first_marked_out_of_range_line,
-                      static_cast<int>(MATCH_ROUNDS));
-      return format("the only marked score stands on line %d, whose round number is too large "
-                    "to read; rounds above %d are not read",
-                    t.first_marked_out_of_range_line, static_cast<int>(MATCH_ROUNDS));
+        return check_textf(IDS_R_MARK_ROUND_ABOVE, t.first_marked_out_of_range_round,
+                           t.first_marked_out_of_range_line, static_cast<int>(MATCH_ROUNDS));
+      return check_textf(IDS_R_MARK_ROUND_TOO_LARGE, t.first_marked_out_of_range_line,
+                         static_cast<int>(MATCH_ROUNDS));
     }
-    return "no marked score: no round holds a checkout in parentheses or with a minus sign, so "
-           "no leg has a winner";
+    return check_text(IDS_R_NO_MARK);
   }
-  if (t.marked_legs_closed == 0) return "no leg-end line follows a leg with a marked score";
+  if (t.marked_legs_closed == 0) return check_text(IDS_R_NOT_CLOSED);
   if (read.legs_lost)
-    return format("there was no memory to keep its %d won leg%s", read.legs_lost,
-                  plural(read.legs_lost));
-  return "no won leg";
+    return check_textf(read.legs_lost == 1 ? IDS_R_NO_MEMORY_KEEP_ONE : IDS_R_NO_MEMORY_KEEP_MANY,
+                       read.legs_lost);
+  return check_text(IDS_R_NO_WON);
 }
 
 }  // namespace
@@ -167,22 +143,16 @@ std::string text_reason(const match_file_report &read) {
 std::string file_reason(const folder_file &file, unsigned code_page) {
   if (file.legs > 0) return "";
   if (file.path_too_long)
-    return format("the full path is %lu characters, over the %d of Windows' path limit "
-                  "(MAX_PATH: %d bytes with the ending NUL); the plug-in skips the file (move "
-                  "the folder higher up, or shorten the name)",
-                  static_cast<unsigned long>(file.path_length), kPathCharacters,
-                  static_cast<int>(MATCH_PATH_SIZE));
+    return check_textf(IDS_R_PATH_TOO_LONG, static_cast<unsigned long>(file.path_length),
+                       kPathCharacters, static_cast<int>(MATCH_PATH_SIZE));
   switch (file.read.stage) {
     case MATCH_FILE_OPEN_FAILED: return open_failure(file, code_page);
     case MATCH_FILE_SIZE_FAILED:
-      return format("the file's size could not be had (system error %lu)",
-                    static_cast<unsigned long>(file.read.error));
+      return check_textf(IDS_R_SIZE, static_cast<unsigned long>(file.read.error));
     case MATCH_FILE_NO_MEMORY:
-      return format("there is no memory for the file's text (%lu bytes)",
-                    static_cast<unsigned long>(file.read.size));
+      return check_textf(IDS_R_NO_MEMORY_TEXT, static_cast<unsigned long>(file.read.size));
     case MATCH_FILE_READ_FAILED:
-      return format("reading the file failed (system error %lu)",
-                    static_cast<unsigned long>(file.read.error));
+      return check_textf(IDS_R_READ_FAILED, static_cast<unsigned long>(file.read.error));
   }
   return text_reason(file.read);
 }
@@ -192,62 +162,50 @@ std::vector<std::string> file_warnings(const folder_file &file) {
   if (file.legs == 0 || file.read.stage != MATCH_FILE_READ) return out;
   const match_report &t = file.read.text;
   if (!t.first_line_has_comma) {
-    out.push_back(format("line 1: the first line holds no comma, so no player name is read; "
-                         "%d won leg%s listed under an empty name",
-                         file.legs, file.legs == 1 ? " is" : "s are"));
+    out.push_back(
+        check_textf(file.legs == 1 ? IDS_W_NO_COMMA_ONE : IDS_W_NO_COMMA_MANY, file.legs));
   } else {
     for (int p = 0; p < 2; ++p) {
       const int legs = t.column_legs[p];
       if (!t.name_empty[p] || legs == 0) continue;
-      out.push_back(format("line 1: player %d's name is empty%s; %d won leg%s listed under an "
-                           "empty name",
-                           p + 1, t.name_quoted[p] ? " (\"\" in quotes)" : "", legs,
-                           legs == 1 ? " is" : "s are"));
+      out.push_back(check_textf(legs == 1 ? IDS_W_NAME_EMPTY_ONE : IDS_W_NAME_EMPTY_MANY, p + 1,
+                                t.name_quoted[p] ? check_text(IDS_W_NAME_QUOTED).c_str() : "",
+                                legs));
     }
   }
   for (int p = 0; p < 2; ++p)
     if (t.name_cut[p] && t.column_legs[p] > 0)
-      out.push_back(format("line 1: player %d's name is longer than %d bytes and is cut to its "
-                           "first %d",
-                           p + 1, kNameBytes, kNameBytes));
+      out.push_back(check_textf(IDS_W_NAME_CUT, p + 1, kNameBytes, kNameBytes));
   if (t.legs_without_start_score)
-    out.push_back(format("line %d: no start-score line (such as \",501,501\") comes before this "
-                         "leg; %d won leg%s listed at start score 0",
-                         t.first_leg_without_start_score_line, t.legs_without_start_score,
-                         t.legs_without_start_score == 1 ? " is" : "s are"));
+    out.push_back(check_textf(
+        t.legs_without_start_score == 1 ? IDS_W_NO_START_ONE : IDS_W_NO_START_MANY,
+        t.first_leg_without_start_score_line, t.legs_without_start_score));
   if (t.rounds_out_of_range) {
     std::string more = t.rounds_out_of_range > 1
-                           ? format(" (%d such lines)", t.rounds_out_of_range)
+                           ? check_textf(IDS_W_SUCH_LINES, t.rounds_out_of_range)
                            : std::string();
     if (t.first_out_of_range_round > MATCH_ROUNDS)
-      out.push_back(format("line %d: round %d is above %d and is not read%s",
-                           t.first_out_of_range_line, t.first_out_of_range_round,
-                           static_cast<int>(MATCH_ROUNDS), more.c_str()));
+      out.push_back(check_textf(IDS_W_ROUND_ABOVE, t.first_out_of_range_line,
+                                t.first_out_of_range_round, static_cast<int>(MATCH_ROUNDS),
+                                more.c_str()));
     else
-      out.push_back(format("line %d: the round number is too large to read; the line is not "
-                           "read%s",
-                           t.first_out_of_range_line, more.c_str()));
+      out.push_back(check_textf(IDS_W_ROUND_TOO_LARGE, t.first_out_of_range_line, more.c_str()));
   }
   if (t.wrapped_scores)
-    out.push_back(format("line %d: a score outside %d to %d is kept as its low 16 bits, "
-                         "which changes it%s",
-                         t.first_wrapped_line, static_cast<int>(INT16_MIN),
-                         static_cast<int>(INT16_MAX),
-                         t.wrapped_scores > 1 ? format(" (%d such scores)", t.wrapped_scores).c_str()
-                                              : ""));
+    out.push_back(check_textf(
+        IDS_W_WRAPPED, t.first_wrapped_line, static_cast<int>(INT16_MIN),
+        static_cast<int>(INT16_MAX),
+        t.wrapped_scores > 1 ? check_textf(IDS_W_SUCH_SCORES, t.wrapped_scores).c_str() : ""));
   if (t.lower_d_lines)
-    out.push_back(format("line %d: a line that begins with a lower-case d ends no leg",
-                         t.first_lower_d_line));
+    out.push_back(check_textf(IDS_W_LOWER_D, t.first_lower_d_line));
   if (t.stop == MATCH_STOP_NUL_IN_BODY && t.text_after_nul)
-    out.push_back(format("line %d: a NUL byte at the start of the line ends the body; nothing "
-                         "after it is read",
-                         t.nul_line));
+    out.push_back(check_textf(IDS_W_NUL_BODY, t.nul_line));
   else if (t.marked_leg_open)
-    out.push_back("the last leg has a marked score but no leg-end line (D) closes it; it is not "
-                  "kept");
+    out.push_back(check_text(IDS_W_OPEN_LEG));
   if (file.read.legs_lost)
-    out.push_back(format("there was no memory to keep %d more won leg%s", file.read.legs_lost,
-                         plural(file.read.legs_lost)));
+    out.push_back(check_textf(
+        file.read.legs_lost == 1 ? IDS_W_NO_MEMORY_MORE_ONE : IDS_W_NO_MEMORY_MORE_MANY,
+        file.read.legs_lost));
   return out;
 }
 
@@ -305,17 +263,32 @@ void build_folder_report(const char *folder, folder_report *report) {
       report->records.push_back(leg);
     }
     file.reason = file_reason(file, report->code_page);
+    if (file.legs == 0 && file.read.stage == MATCH_FILE_READ && file.read.got > 0) {
+      const std::string at = report->folder.empty() || report->folder.back() == '\\'
+                                 ? report->folder
+                                 : report->folder + "\\";
+      const std::string hint =
+          reason_hint(read_file_head(at + file.name, kHintBytes), file.read.text);
+      if (!hint.empty()) file.reason += check_textf(IDS_H_JOIN, hint.c_str());
+    }
     file.warnings = file_warnings(file);
+    std::vector<std::string> names;
+    for (int i = 0; i < file.legs; ++i) {
+      const match_record &r = ctx.records[file.first_record + i];
+      names.push_back(std::string(r.name, strnlen(r.name, sizeof r.name)));
+    }
+    for (const std::string &w : utf8_name_warnings(names)) file.warnings.push_back(w);
     // Legs that cannot have been thrown as recorded: kept and counted, as the ghost replays them.
     for (int i = 0; i < file.legs; ++i) {
       const match_record &r = ctx.records[file.first_record + i];
       leg_problem problem;
       check_leg(r, &problem);
-      std::string name(r.name, strnlen(r.name, sizeof r.name));
+      const std::string name(r.name, strnlen(r.name, sizeof r.name));
       if (problem.kind != LEG_THROWABLE)
-        file.not_throwable.push_back(format("leg %d (%s): ", i + 1, name.empty() ? "(no name)" : name.c_str()) +
-                                leg_problem_text(problem, text_language_english) +
-                                "; it is replayed as recorded");
+        file.not_throwable.push_back(
+            check_textf(IDS_LEG_NOT_THROWABLE, i + 1,
+                        name.empty() ? check_text(IDS_NO_NAME).c_str() : name.c_str(),
+                        leg_problem_text(problem, check_language()).c_str()));
     }
   }
   report->legs = ctx.record_count;
@@ -332,27 +305,19 @@ std::string folder_problem(const folder_report &report) {
   const char *folder = report.folder.c_str();
   switch (report.state) {
     case FOLDER_NOT_FOUND:
-      if (report.error == ERROR_ACCESS_DENIED)
-        return format("the folder %s can't be looked at: access is denied", folder);
-      return format("the folder %s does not exist", folder);
-    case FOLDER_IS_FILE:
-      return format("%s is a file, not a folder; give the folder that holds the match files",
-                    folder);
+      if (report.error == ERROR_ACCESS_DENIED) return check_textf(IDS_FOLDER_DENIED, folder);
+      return check_textf(IDS_FOLDER_MISSING, folder);
+    case FOLDER_IS_FILE: return check_textf(IDS_FOLDER_IS_FILE, folder);
     case FOLDER_TOO_LONG:
-      return format("the folder's path is too long: the plug-in lists \"<folder>%s\" within "
-                    "the %d characters of Windows' path limit (MAX_PATH: %d bytes with the "
-                    "ending NUL), and %s leaves no room "
-                    "for it",
-                    MATCH_PATTERN_TAIL, kPathCharacters, static_cast<int>(MATCH_PATH_SIZE),
-                    folder);
+      return check_textf(IDS_FOLDER_TOO_LONG, MATCH_PATTERN_TAIL, kPathCharacters,
+                         static_cast<int>(MATCH_PATH_SIZE), folder);
     case FOLDER_UNLISTABLE:
       if (report.error == ERROR_ACCESS_DENIED)
-        return format("the folder %s can't be listed: access is denied", folder);
-      return format("the folder %s can't be listed (system error %lu)", folder,
-                    static_cast<unsigned long>(report.error));
-    case FOLDER_NO_CSV: return format("no .csv file is in the folder %s", folder);
+        return check_textf(IDS_FOLDER_UNLISTABLE_DENIED, folder);
+      return check_textf(IDS_FOLDER_UNLISTABLE, folder, static_cast<unsigned long>(report.error));
+    case FOLDER_NO_CSV: return check_textf(IDS_FOLDER_NO_CSV, folder);
   }
-  if (report.files.empty()) return format("no .csv file is in the folder %s", folder);
+  if (report.files.empty()) return check_textf(IDS_FOLDER_NO_CSV, folder);
   return "";
 }
 
@@ -360,12 +325,9 @@ std::string listing_problem(const folder_report &report) {
   if (!report.listing_broke_off) return "";
   std::string where =
       report.listed_entries == 0
-          ? std::string("before its first entry")
-          : format("after %d entr%s, the last of them %s", report.listed_entries,
-                   report.listed_entries == 1 ? "y" : "ies", report.last_listed.c_str());
-  return format("the listing of the folder %s broke off %s (system error %lu): the plug-in "
-                "keeps the legs of the files listed until then, and the rest of the folder was "
-                "not read, so this check is not complete",
-                report.folder.c_str(), where.c_str(),
-                static_cast<unsigned long>(report.listing_error));
+          ? check_text(IDS_LISTING_BEFORE_FIRST)
+          : check_textf(report.listed_entries == 1 ? IDS_LISTING_AFTER_ONE : IDS_LISTING_AFTER_MANY,
+                        report.listed_entries, report.last_listed.c_str());
+  return check_textf(IDS_LISTING_BROKE_OFF, report.folder.c_str(), where.c_str(),
+                     static_cast<unsigned long>(report.listing_error));
 }

@@ -1,64 +1,47 @@
 // x7r_ghost_check: the folder check as a console program.
-//   x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER
+//   x7r_ghost_check [--list] [--html FILE] [--json FILE] [--lang en|ja] FOLDER
+// Started from Explorer without arguments, it asks for the folder (double_click.h).
 #include <windows.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "tools/folder_check/check_texts.h"
+#include "tools/folder_check/command_line.h"
+#include "tools/folder_check/double_click.h"
 #include "tools/folder_check/folder_report.h"
 #include "tools/folder_check/repair_folder.h"
 #include "tools/folder_check/repair_report.h"
+#include "tools/folder_check/repair_texts.h"
 #include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
 #include "tools/report/report_html.h"
 #include "tools/report/report_json.h"
 
 namespace {
-const char kUsage[] =
-    "Usage: x7r_ghost_check [--list] [--html FILE] [--json FILE] FOLDER\n"
-    "       x7r_ghost_check FOLDER --repair OUT [--force]\n"
-    "Tells, for each .csv match file of FOLDER, how many won legs the x7r_ghost plug-in takes\n"
-    "from it and, for a file that gives none, why; then every player and start score with the\n"
-    "number of legs, the mean of the legs' 3-dart averages and the points per visit.\n"
-    "\n"
-    "  --list      one line per match file, in the order the plug-in reads them: the number of\n"
-    "              won legs, a tab, the file name\n"
-    "  --html FILE write a report of the folder's players and legs to FILE, one HTML page\n"
-    "              (UTF-8) to open in a web browser\n"
-    "  --json FILE write the same figures to FILE as JSON (UTF-8)\n"
-    "  --repair OUT  for every match file that gives no legs, or whose names the host would\n"
-    "              show garbled, for a reason that can be undone (line ends, UTF-16 or UTF-8,\n"
-    "              \";\", tabs or \", \" between fields, fields in quotes, spaces before D or\n"
-    "              on the empty line, a lower-case d), write a repaired copy into the folder\n"
-    "              OUT (made if missing; not FOLDER nor inside it). The match files are never\n"
-    "              written; copy the repaired files into FOLDER yourself.\n"
-    "  --force     with --repair: replace files already in OUT\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
-    "\n"
-    "Exit status: 0 won legs were found, 1 none were found, 2 a usage error, a folder that\n"
-    "can't be checked or whose listing broke off, or a report that could not be written.\n"
-    "With --repair: 0 every match file gives legs, itself or in its repaired copy, 1 some\n"
-    "file still gives none, 2 a usage error, a folder that can't be checked, or a repair\n"
-    "folder that can't be used or written.\n";
+const char kProgram[] = "x7r_ghost_check: ";
 
 int usage_error(const std::string &message) {
-  write_text(2, "x7r_ghost_check: " + message + "\n" + kUsage);
+  write_text(2, kProgram + message + "\n" + check_text(IDS_CHECK_USAGE));
+  return 2;
+}
+
+int error(const std::string &message) {
+  write_text(2, kProgram + message + "\n");
   return 2;
 }
 
 // Memory ran out: the reports of an archive too large for this machine are not written.
 void out_of_memory() {
-  write_text(2, "x7r_ghost_check: there is not enough memory to check this folder and write its "
-                "report\n");
+  write_text(2, kProgram + check_text(IDS_ERR_NO_MEMORY) + "\n");
   std::_Exit(2);
 }
 
-std::string full_path(const char *path) {
+std::string full_path(const std::string &path) {
   char out[MAX_PATH];
-  DWORD n = GetFullPathNameA(path, sizeof out, out, nullptr);
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof out, out, nullptr);
   if (n == 0 || n >= sizeof out) return path;
   return out;
 }
@@ -66,114 +49,125 @@ std::string full_path(const char *path) {
 
 int main(int argc, char **argv) {
   std::set_new_handler(out_of_memory);
+  set_check_language(user_text_language());
+  if (argc == 1 && console_is_own())
+    return run_double_click(check_program_folder(), GetConsoleWindow());
+
+  const std::vector<std::string> args = user_arguments(argc, argv);
+  // The language first, so that every text, the errors' too, is in it.
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    text_language language;
+    if (args[i] == "--lang" && parse_text_language(args[i + 1].c_str(), &language))
+      set_check_language(language);
+  }
+
   bool list = false;
-  const char *html = nullptr;
-  const char *json = nullptr;
-  const char *folder = nullptr;
-  const char *repair_out = nullptr;
+  std::string html;
+  std::string json;
+  std::string folder;
+  bool have_folder = false;
+  std::string repair_out;
+  bool repair = false;
   bool force = false;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const char *arg = argv[i];
-    if (!options_done && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-        write_text(1, kUsage);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (!options_done && (is_help_option(arg))) {
+      write_text(1, check_text(IDS_CHECK_USAGE));
+      return 0;
+    }
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--version") {
+        write_text(1, check_textf(IDS_CHECK_VERSION, X7R_VERSION));
         return 0;
       }
-      if (std::strcmp(arg, "--version") == 0) {
-        write_text(1, "x7r_ghost_check " X7R_VERSION "\n");
-        return 0;
-      }
-      if (std::strcmp(arg, "--list") == 0) {
+      if (arg == "--list") {
         list = true;
         continue;
       }
-      if (std::strcmp(arg, "--html") == 0 || std::strcmp(arg, "--json") == 0) {
-        if (i + 1 >= argc || argv[i + 1][0] == '\0')
-          return usage_error(std::string(arg) + " needs a file name");
-        (arg[2] == 'h' ? html : json) = argv[++i];
+      if (arg == "--html" || arg == "--json") {
+        if (i + 1 >= args.size() || args[i + 1].empty())
+          return usage_error(check_textf(IDS_ERR_NEEDS_FILE, arg.c_str()));
+        (arg == "--html" ? html : json) = args[++i];
         continue;
       }
-      if (std::strcmp(arg, "--repair") == 0) {
-        if (i + 1 >= argc || argv[i + 1][0] == '\0')
-          return usage_error("--repair needs the folder to write the repaired copies into");
-        repair_out = argv[++i];
+      if (arg == "--repair") {
+        if (i + 1 >= args.size() || args[i + 1].empty())
+          return usage_error(utf8_as_ansi(repair_text(RT_ERR_NEEDS_FOLDER, check_language())));
+        repair_out = args[++i];
+        repair = true;
         continue;
       }
-      if (std::strcmp(arg, "--force") == 0) {
+      if (arg == "--force") {
         force = true;
         continue;
       }
-      if (std::strcmp(arg, "--") == 0) {
+      if (arg == "--lang") {
+        text_language language;
+        if (i + 1 >= args.size() || !parse_text_language(args[i + 1].c_str(), &language))
+          return usage_error(check_text(IDS_ERR_LANG));
+        ++i;
+        continue;
+      }
+      if (arg == "--") {
         options_done = true;
         continue;
       }
-      return usage_error(std::string("unknown option ") + arg);
+      return usage_error(check_textf(IDS_ERR_UNKNOWN_OPTION, arg.c_str()));
     }
-    if (folder) return usage_error("give one folder only");
+    if (have_folder) return usage_error(check_text(IDS_ERR_ONE_FOLDER));
     folder = arg;
+    have_folder = true;
   }
-  if (!folder) return usage_error("no folder given");
-  if (force && !repair_out) return usage_error("--force goes with --repair only");
-  if (repair_out && list) return usage_error("--list and --repair can't be given together");
+  if (!have_folder) return usage_error(check_text(IDS_ERR_NO_FOLDER));
+  if (force && !repair)
+    return usage_error(utf8_as_ansi(repair_text(RT_ERR_FORCE_ALONE, check_language())));
+  if (repair && list)
+    return usage_error(utf8_as_ansi(repair_text(RT_ERR_LIST_AND_REPAIR, check_language())));
+  if (argument_lost_characters(folder))
+    return error(check_textf(IDS_ERR_NAME_NOT_IN_CODE_PAGE, GetACP()));
 
   folder_report report;
   build_folder_report(full_path(folder).c_str(), &report);
   const int code = folder_report_exit_code(report);
-  if (code == 2 && !report.listing_broke_off) {
-    write_text(2, "x7r_ghost_check: " + folder_problem(report) + "\n");
-    return code;
-  }
+  if (code == 2 && !report.listing_broke_off) return error(folder_problem(report));
   int result = code;
   report_repairs repairs;
-  if (repair_out) {
-    // "C:\out\" reaches the program as C:\out" (cmd takes \" for a quote): the backslash it was.
-    std::string out = repair_out;
-    if (!out.empty() && out.back() == '"') out.back() = '\\';
+  if (repair) {
     repair_run run;
-    repair_folder(report, out.c_str(), force, repair_system_code_page(), &run);
-    if (run.state != REPAIR_RUN_DONE) {
-      write_text(2, "x7r_ghost_check: " +
-                        utf8_as_ansi(repair_run_problem(run, text_language_english)) + "\n");
-      return 2;
-    }
-    write_text(1, utf8_as_ansi(format_repair_run(run, text_language_english)));
-    repair_page_section(run, text_language_english, &repairs);
+    repair_folder(report, repair_out.c_str(), force, repair_system_code_page(), &run);
+    if (run.state != REPAIR_RUN_DONE)
+      return error(utf8_as_ansi(repair_run_problem(run, check_language())));
+    if (!write_text(1, utf8_as_ansi(format_repair_run(run, check_language()))))
+      return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
+    repair_page_section(run, check_language(), &repairs);
     result = repair_exit_code(run);
     // The files after the break were neither checked nor mended.
     if (report.listing_broke_off) {
-      write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
+      write_text(2, kProgram + listing_problem(report) + "\n");
       result = 2;
     }
   } else {
-    if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report))) {
-      write_text(2, "x7r_ghost_check: the report could not be written whole to the standard output\n");
-      return 2;
-    }
+    if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report)))
+      return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
     // The full report tells of a listing that broke off; the short listing has no room for it.
-    if (list && report.listing_broke_off)
-      write_text(2, "x7r_ghost_check: " + listing_problem(report) + "\n");
+    if (list && report.listing_broke_off) write_text(2, kProgram + listing_problem(report) + "\n");
   }
-  if (html || json) {
+  if (!html.empty() || !json.empty()) {
     report_input input;
     folder_report_input(report, &input);
     input.repairs = repairs;
-    // Where each report went, as a full path; beside --list, on the error stream, so the
-    // listing stays one line per file.
-    const int said = list ? 2 : 1;
-    if (html) {
-      if (!write_report_html(input, html, text_language_english)) {
-        write_text(2, "x7r_ghost_check: the report could not be written to " + full_path(html) + "\n");
-        return 2;
-      }
-      write_text(said, "The report is written to " + full_path(html) + "\n");
+    if (!html.empty()) {
+      const std::string path = full_path(html);
+      if (!write_report_html(input, path.c_str(), check_language()))
+        return error(check_textf(IDS_ERR_HTML_NOT_WRITTEN, path.c_str()));
+      write_text(list ? 2 : 1, check_textf(IDS_WROTE_HTML, path.c_str()));
     }
-    if (json) {
-      if (!write_report_json(input, json)) {
-        write_text(2, "x7r_ghost_check: the figures could not be written to " + full_path(json) + "\n");
-        return 2;
-      }
-      write_text(said, "The figures are written to " + full_path(json) + "\n");
+    if (!json.empty()) {
+      const std::string path = full_path(json);
+      if (!write_report_json(input, path.c_str()))
+        return error(check_textf(IDS_ERR_JSON_NOT_WRITTEN, path.c_str()));
+      write_text(list ? 2 : 1, check_textf(IDS_WROTE_JSON, path.c_str()));
     }
   }
   return result;

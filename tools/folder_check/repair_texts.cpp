@@ -99,23 +99,29 @@ constexpr text_row kTexts[] = {
      "このフォルダーの試合ファイルはすべて、レッグが取れ、名前も正しく読めます。修正するものは"
      "ありません。"},
     {RT_INSIDE_FOLDER,
-     "the repair folder %s is the match folder or inside it; give a folder outside %s, so that "
+     "The repair folder %s is the match folder or inside it; give a folder outside %s, so that "
      "the match files stay as they are",
      "修正先のフォルダー %s は、試合フォルダーそのものか、その中にあります。試合ファイルをそのまま"
      "残すため、%s の外にあるフォルダーを指定してください"},
     {RT_OUT_IS_FILE, "%s is a file, not a folder; give a folder for the repaired copies",
      "%s はファイルです。修正したコピーを入れるフォルダーを指定してください"},
-    {RT_OUT_NOT_MADE, "the repair folder %s could not be made (system error %lu)",
+    {RT_OUT_NOT_MADE, "The repair folder %s could not be made (system error %lu)",
      "修正先のフォルダー %s を作れませんでした (システム エラー %lu)"},
     {RT_OUT_DENIED,
-     "the repair folder %s could not be made: access is denied; give a folder you can write in",
+     "The repair folder %s could not be made: access is denied; give a folder you can write in",
      "修正先のフォルダー %s を作れませんでした: アクセスが拒否されました。書き込みのできるフォルダーを"
      "指定してください"},
     {RT_OUT_NO_PARENT,
-     "the repair folder %s could not be made: the folder above it does not exist",
+     "The repair folder %s could not be made: the folder above it does not exist",
      "修正先のフォルダー %s を作れませんでした: その上のフォルダーがありません"},
-    {RT_OUT_TOO_LONG, "the repair folder's path %s is too long to hold a file name after it",
+    {RT_OUT_TOO_LONG, "The repair folder's path %s is too long to hold a file name after it",
      "修正先のフォルダーのパス %s が長すぎて、後ろにファイル名を付けられません"},
+    {RT_ERR_NEEDS_FOLDER, "--repair needs the folder to write the repaired copies into",
+     "--repair には、修正したコピーを書き出すフォルダーが必要です"},
+    {RT_ERR_FORCE_ALONE, "--force goes with --repair only",
+     "--force は --repair と一緒にしか使えません"},
+    {RT_ERR_LIST_AND_REPAIR, "--list and --repair can't be given together",
+     "--list と --repair は一緒に指定できません"},
     {RT_PAGE_HEADING, "Repaired copies", "修正したコピー"},
     {RT_PAGE_INTRO,
      "These files gave no legs, or names the host would show garbled; their repaired copies are "

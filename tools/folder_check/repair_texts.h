@@ -52,6 +52,10 @@ enum repair_text_id {
   RT_OUT_DENIED,         // %s
   RT_OUT_NO_PARENT,      // %s
   RT_OUT_TOO_LONG,       // %s
+  // The command line's errors.
+  RT_ERR_NEEDS_FOLDER,
+  RT_ERR_FORCE_ALONE,
+  RT_ERR_LIST_AND_REPAIR,
   // The page and the double-clicked flow.
   RT_PAGE_HEADING,
   RT_PAGE_INTRO,         // %s repair folder

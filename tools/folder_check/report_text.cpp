@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/folder_check/check_texts.h"
 #include "tools/folder_check/report_input.h"
 #include "tools/report/leg_figures.h"
 #include "tools/report/report_file.h"
@@ -23,7 +24,6 @@ void appendf(std::string *out, const char *fmt, ...) {
   *out += buffer;
 }
 
-const char *plural(long n) { return n == 1 ? "" : "s"; }
 
 std::wstring to_utf16(const std::string &text, unsigned code_page) {
   if (text.empty()) return std::wstring();
@@ -51,7 +51,12 @@ int char_width(unsigned long c) {
   return 1;
 }
 
-std::string shown_name(const std::string &name) { return name.empty() ? "(no name)" : name; }
+std::string shown_name(const std::string &name) {
+  return name.empty() ? check_text(IDS_NO_NAME) : name;
+}
+
+// Spaces up to width columns, then text.
+std::string pad_left_to_width(const std::string &text, int width, unsigned code_page);
 
 // A record's name as the file spells it, in the ANSI code page.
 std::string record_name(const match_record &r) { return std::string(r.name, strnlen(r.name, sizeof r.name)); }
@@ -65,19 +70,29 @@ void append_players(std::string *out, const folder_report &report) {
   folder_report_input(report, &input);
   report_model model;
   build_report_model(input, &model);
-  const char kMean[] = "Mean of legs";
-  const char kPooled[] = "Points per visit";
+  const std::string player_head = check_text(IDS_HEAD_PLAYER);
+  const std::string start_head = check_text(IDS_HEAD_START);
+  const std::string legs_head = check_text(IDS_HEAD_LEGS);
+  const std::string mean_head = check_text(IDS_HEAD_MEAN);
+  const std::string pooled_head = check_text(IDS_HEAD_POOLED);
 
   std::vector<std::string> names(model.players.size());  // as first read, in ANSI
   std::transform(model.players.begin(), model.players.end(), names.begin(),
                  [&report](const report_player &p) {
                    return shown_name(record_name(report.records[static_cast<size_t>(p.legs[0])].record));
                  });
-  int player_width = display_width("Player", cp);
+  int player_width = display_width(player_head, cp);
   for (const std::string &n : names) player_width = std::max(player_width, display_width(n, cp));
-  appendf(out, "\n  %s %6s %5s %*s %*s\n", pad_to_width("Player", player_width, cp).c_str(), "Start",
-          "Legs", static_cast<int>(sizeof kMean), kMean, static_cast<int>(sizeof kPooled),
-          kPooled);
+  // Each figure's column is one wider than its heading, and as wide as the figures need.
+  const int start_width = std::max(6, display_width(start_head, cp));
+  const int legs_width = std::max(5, display_width(legs_head, cp));
+  const int mean_width = display_width(mean_head, cp) + 1;
+  const int pooled_width = display_width(pooled_head, cp) + 1;
+  *out += "\n  " + pad_to_width(player_head, player_width, cp) + " " +
+          pad_left_to_width(start_head, start_width, cp) + " " +
+          pad_left_to_width(legs_head, legs_width, cp) + " " +
+          pad_left_to_width(mean_head, mean_width, cp) + " " +
+          pad_left_to_width(pooled_head, pooled_width, cp) + "\n";
   for (size_t i = 0; i < model.players.size(); ++i) {
     for (const report_start &s : model.players[i].starts) {
       const player_figures &f = s.figures;
@@ -85,18 +100,16 @@ void append_players(std::string *out, const folder_report &report) {
       std::string pooled;
       append_leg_mean(&mean, f.average_exact, 2);
       append_average(&pooled, f.points_total, f.visits_total, 2);
-      appendf(out, "  %s %6d %5d %*s %*s", pad_to_width(names[i], player_width, cp).c_str(),
-              static_cast<int>(s.start_score), f.legs, static_cast<int>(sizeof kMean),
-              mean.c_str(), static_cast<int>(sizeof kPooled), pooled.c_str());
+      appendf(out, "  %s %*d %*d %*s %*s", pad_to_width(names[i], player_width, cp).c_str(),
+              start_width, static_cast<int>(s.start_score), legs_width, f.legs, mean_width,
+              mean.c_str(), pooled_width, pooled.c_str());
       if (f.not_adding)
-        appendf(out, "   %d leg%s not adding up to %d", f.not_adding, plural(f.not_adding),
-                static_cast<int>(s.start_score));
+        *out += "   " + check_textf(f.not_adding == 1 ? IDS_NOT_ADDING_ONE : IDS_NOT_ADDING_MANY,
+                                    f.not_adding, static_cast<int>(s.start_score));
       *out += "\n";
     }
   }
-  appendf(out, "  %s: each leg's 3-dart average, averaged over the legs (the ghost replays one "
-          "leg at a time; the HTML and JSON reports' average). %s: all points over all visits.\n",
-          kMean, kPooled);
+  *out += check_textf(IDS_AVERAGES_NOTE, mean_head.c_str(), pooled_head.c_str());
   for (const report_player &p : model.players) {
     if (p.spelling_legs.size() < 2) continue;
     std::string spellings;
@@ -104,9 +117,7 @@ void append_players(std::string *out, const folder_report &report) {
       if (k) spellings += ", ";
       spellings += shown_name(record_name(report.records[static_cast<size_t>(p.spelling_legs[k])].record));
     }
-    *out += "  " + spellings +
-            ": one player for the ghost, which matches names without regard to case; the setup "
-            "dialog lists them apart\n";
+    *out += "  " + spellings + check_text(IDS_ONE_PLAYER_SPELLINGS) + "\n";
   }
 }
 }  // namespace
@@ -133,10 +144,16 @@ std::string pad_to_width(const std::string &text, int width, unsigned code_page)
   return have >= width ? text : text + std::string(static_cast<size_t>(width - have), ' ');
 }
 
+namespace {
+std::string pad_left_to_width(const std::string &text, int width, unsigned code_page) {
+  int have = display_width(text, code_page);
+  return have >= width ? text : std::string(static_cast<size_t>(width - have), ' ') + text;
+}
+}  // namespace
+
 std::string format_folder_report(const folder_report &report) {
   const unsigned cp = report.code_page;
-  std::string out;
-  appendf(&out, "Folder check of %s\n", report.folder.c_str());
+  std::string out = check_textf(IDS_REPORT_HEAD, report.folder.c_str());
   int name_width = 20;
   for (const folder_file &f : report.files) name_width = std::max(name_width, display_width(f.name, cp));
   for (const folder_skip &s : report.skipped) name_width = std::max(name_width, display_width(s.name, cp));
@@ -146,23 +163,22 @@ std::string format_folder_report(const folder_report &report) {
     std::string name = pad_to_width(f.name, name_width, cp);
     if (f.legs > 0) {
       ++with_legs;
-      appendf(&out, "  %s %4d won leg%s\n", name.c_str(), f.legs, plural(f.legs));
+      out += "  " + name + " " +
+             check_textf(f.legs == 1 ? IDS_FILE_LEGS_ONE : IDS_FILE_LEGS_MANY, f.legs) + "\n";
     } else {
-      appendf(&out, "  %s    0 won legs: %s\n", name.c_str(), f.reason.c_str());
+      out += "  " + name + " " + check_textf(IDS_FILE_NO_LEGS, f.reason.c_str()) + "\n";
     }
-    for (const std::string &w : f.warnings) appendf(&out, "      %s\n", w.c_str());
-    for (const std::string &w : f.not_throwable) appendf(&out, "      %s\n", w.c_str());
+    for (const std::string &w : f.warnings) out += "      " + w + "\n";
+    for (const std::string &w : f.not_throwable) out += "      " + w + "\n";
   }
   for (const folder_skip &s : report.skipped)
-    appendf(&out, "  %s not read: %s\n", pad_to_width(s.name, name_width, cp).c_str(),
-            s.reason.c_str());
-  if (report.files.empty()) {
-    appendf(&out, "%s\n", folder_problem(report).c_str());
-    return out;
-  }
-  appendf(&out, "%d file%s, %d with won legs, %d won leg%s in all\n",
-          static_cast<int>(report.files.size()), plural(static_cast<long>(report.files.size())),
-          with_legs, report.legs, plural(report.legs));
+    out += "  " + pad_to_width(s.name, name_width, cp) + " " +
+           check_textf(IDS_ENTRY_NOT_READ, s.reason.c_str()) + "\n";
+  if (report.files.empty()) return out + folder_problem(report) + "\n";
+  const int files = static_cast<int>(report.files.size());
+  const unsigned totals = files == 1 ? (report.legs == 1 ? IDS_TOTALS_1_1 : IDS_TOTALS_1_N)
+                                     : (report.legs == 1 ? IDS_TOTALS_N_1 : IDS_TOTALS_N_N);
+  out += check_textf(totals, files, with_legs, report.legs);
   if (report.listing_broke_off) appendf(&out, "%s\n", listing_problem(report).c_str());
   append_players(&out, report);
   return out;

@@ -24,7 +24,7 @@ int dart_scores(int *out) {
 }
 
 score_sets build_sets() {
-  score_sets sets = {};
+  score_sets found = {};
   int darts[64];
   int n = dart_scores(darts);
   int doubles[21];
@@ -34,15 +34,15 @@ score_sets build_sets() {
     for (int b = 0; b < n; ++b) {
       for (int c = 0; c < n; ++c) {
         int total = darts[a] + darts[b] + darts[c];
-        if (total <= kMostVisit) sets.visit[total] = true;
+        if (total <= kMostVisit) found.visit[total] = true;
       }
       // Two darts (a miss among them) and then a double.
       for (int d = 0; d < 21; ++d) {
         int total = darts[a] + darts[b] + doubles[d];
-        if (total <= kMostCheckout) sets.checkout[total] = true;
+        if (total <= kMostCheckout) found.checkout[total] = true;
       }
     }
-  return sets;
+  return found;
 }
 
 const score_sets &sets() {
@@ -54,7 +54,9 @@ const score_sets &sets() {
 bool possible_visit(int total) { return total >= 0 && total <= kMostVisit && sets().visit[total]; }
 
 bool possible_checkout(int total) {
-  return total >= 2 && total <= kMostCheckout && sets().checkout[total];
+  if (total < 2 || total > kMostCheckout) return false;
+  // cppcheck-suppress arrayIndexOutOfBoundsCond ; total is within the table, checked above
+  return sets().checkout[total];
 }
 
 void check_leg(const match_record &r, leg_problem *out) {

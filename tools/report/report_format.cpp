@@ -73,5 +73,5 @@ void append_script_json_string(std::string *out, const std::string &text) {
     out->append(rep);
     start = i + 1;
   }
-  out->append(plain, start, std::string::npos);
+  out->append(plain, start);  // the rest of it
 }

@@ -238,8 +238,8 @@ void histogram_svg(writer *w, const player_figures &f) {
   w->raw("\"><title>");
   for (int k = 0; k < bins; ++k) {
     int b = f.bin_first + k;
-    std::string range = number(b * FIGURE_BIN_WIDTH);
-    range += b == FIGURE_BINS - 1 ? w->t->and_up : "-" + number((b + 1) * FIGURE_BIN_WIDTH);
+    std::string range = number(static_cast<int64_t>(b) * FIGURE_BIN_WIDTH);
+    range += b == FIGURE_BINS - 1 ? w->t->and_up : "-" + number(static_cast<int64_t>(b + 1) * FIGURE_BIN_WIDTH);
     if (k) w->raw("\n");
     w->text(fill_text(f.bin_legs[b] == 1 ? w->t->histogram_bar_one : w->t->histogram_bar,
                       {range, number(f.bin_legs[b])}));
@@ -625,7 +625,7 @@ void write_page(const report_model &m, text_language language, report_output *ou
 }  // namespace
 
 void format_report_html(const report_model &m, text_language language, std::string *out) {
-  report_output output;
+  report_output output = {};
   report_output_keep(&output, out);
   write_page(m, language, &output);
   out->swap(output.text);
@@ -634,7 +634,7 @@ void format_report_html(const report_model &m, text_language language, std::stri
 int32_t write_report_html(const report_input &input, const char *path, text_language language) {
   report_model model;
   build_report_model(input, &model);
-  report_output output;
+  report_output output = {};
   if (!report_output_open(&output, path)) return 0;
   write_page(model, language, &output);
   return report_output_close(&output);

@@ -198,7 +198,7 @@ void write_json(const report_model &model, report_output *output) {
 }  // namespace
 
 void format_report_json(const report_model &model, std::string *out) {
-  report_output output;
+  report_output output = {};
   report_output_keep(&output, out);
   write_json(model, &output);
   out->swap(output.text);
@@ -207,7 +207,7 @@ void format_report_json(const report_model &model, std::string *out) {
 int32_t write_report_json(const report_input &input, const char *path) {
   report_model model;
   build_report_model(input, &model);
-  report_output output;
+  report_output output = {};
   if (!report_output_open(&output, path)) return 0;
   write_json(model, &output);
   return report_output_close(&output);

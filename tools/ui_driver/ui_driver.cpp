@@ -445,6 +445,19 @@ chooser_outcome drive_chooser(ui_run *run, HWND chooser, const char *folder, DWO
 }
 }  // namespace
 
+int ui_chooser_selection(ui_run *run, HWND chooser, char *text, int size, DWORD timeout_ms) {
+  if (size <= 0) return 0;
+  text[0] = '\0';
+  HWND tree = wait_for_tree(run, chooser, timeout_ms);
+  if (!tree) return 0;
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return 0;
+  // cppcheck-suppress lstrcpynACalled
+  lstrcpynA(text, item_text(tree, item).c_str(), size);
+  // cppcheck-suppress lstrlenACalled
+  return lstrlenA(text);
+}
+
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms) {
   if (timeout_ms < kChooserMinMs) timeout_ms = kChooserMinMs;
   std::string where;

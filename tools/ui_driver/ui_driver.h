@@ -83,6 +83,10 @@ void ui_post_close_box(HWND window);
 // was pressed. Pass folder null to press Cancel instead.
 int ui_drive_folder_chooser(ui_run *run, HWND chooser, const char *folder, DWORD timeout_ms);
 
+// The text of the item the open chooser's tree has selected (its folder's name), once the
+// tree is filled; waits up to timeout_ms for the tree. Returns the length, 0 when none.
+int ui_chooser_selection(ui_run *run, HWND chooser, char *text, int size, DWORD timeout_ms);
+
 // Presses button_id of dialog, the button that opens the folder chooser, and chooses folder in
 // it as ui_drive_folder_chooser does (folder null: Cancel). A chooser whose tree takes no
 // selection within a few seconds is cancelled, which changes nothing, and opened again, a
