@@ -231,6 +231,30 @@ TEST_F(Repair, JapaneseNamesInUtf8AreConvertedOrTheirCharacterNamed) {
   }
 }
 
+// In Japanese (--lang ja, in the Japanese code page): what was mended, the legs, the next step.
+TEST_F(Repair, JapaneseTextOfTheRepair) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs the Japanese code page";
+  const std::string matches = make_temp_folder("repair_japanese_text");
+  for (const char *name : {"lf_only.csv", "quoted_comma.csv"})
+    write_bytes(matches + "\\" + name, originals.at(name));
+  const std::string out = out_folder("repair_japanese_text_out");
+  const program_run r = run_check_program({matches, "--lang", "ja", "--repair", out});
+  EXPECT_EQ(1, r.exit_code) << r.err;
+  const std::wstring parts[] = {
+      L"LF \u3060\u3051\u3067\u7D42\u308F\u3063\u3066\u3044\u305F\u884C\u3092 CR LF "
+      L"\u3067\u7D42\u308F\u308B\u3088\u3046\u306B\u3057\u307E\u3057\u305F (18 \u884C\u3001"
+      L"1 \u884C\u76EE\u304B\u3089)\n",  // LF だけで終わっていた行を CR LF で終わるようにしました
+      L"\u4FEE\u6B63\u524D 0\u3001\u4FEE\u6B63\u5F8C 3",  // 修正前 0、修正後 3
+      L"\u6B21\u306E\u624B\u9806: ",  // 次の手順:
+  };
+  for (const std::wstring &part : parts) {
+    std::string ansi;
+    ASSERT_TRUE(to_ansi(part, &ansi));
+    EXPECT_NE(std::string::npos, r.out.find(ansi)) << r.out;
+  }
+  EXPECT_EQ(std::string::npos, r.out.find("won legs")) << r.out;
+}
+
 // The repair folder may be anywhere but the match folder and inside it, however the path is
 // written: in another case, with a trailing backslash, through "..", or deeper down. A sibling
 // whose name begins with the match folder's is outside it.
