@@ -598,9 +598,12 @@ TEST_F(Repair, EveryFailedCallLeavesOnlyKeptCopiesThatGiveLegs) {
         EXPECT_EQ(REPAIR_FILE_NOT_KEPT, f->state);
       }
       EXPECT_LE(kept, repair_kept(clean));
-      if (run.state == REPAIR_RUN_DONE && kept < repair_kept(clean))
+      if (run.state == REPAIR_RUN_DONE && kept < repair_kept(clean)) {
         EXPECT_NE(0, repair_exit_code(run));
-      if (write_failed) EXPECT_EQ(2, repair_exit_code(run));
+      }
+      if (write_failed) {
+        EXPECT_EQ(2, repair_exit_code(run));
+      }
       support_remove_tree(out);
     }
   }

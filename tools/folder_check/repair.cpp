@@ -146,8 +146,9 @@ void convert_utf16(const std::string &t, bool big_endian, converter *c) {
   if (t.size() >= 2 && unit_at(0) == 0xFEFF) pos = 2;
   for (; pos + 1 < t.size() && !c->failed; pos += 2) {
     uint32_t u = unit_at(pos);
-    if (u == 0) {
-      // A NUL character would be a NUL byte, which ends the reading where it stands.
+    // A NUL character would be a NUL byte, which ends the reading where it stands; a low
+    // surrogate can't stand first.
+    if (u == 0 || (u >= 0xDC00 && u <= 0xDFFF)) {
       refuse_broken(c);
     } else if (u >= 0xD800 && u <= 0xDBFF) {
       if (pos + 3 >= t.size()) {
@@ -161,8 +162,6 @@ void convert_utf16(const std::string &t, bool big_endian, converter *c) {
       }
       put_character(c, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
       pos += 2;
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      refuse_broken(c);
     } else {
       put_character(c, u);
     }
@@ -279,7 +278,9 @@ struct field_rules {
 int mend_fields(const std::string &in, const field_rules &rules, int line, change_counter *n,
                 std::string *out) {
   out->clear();
-  bool separated = false, unquoted = false, unblanked = false;
+  bool separated = false;
+  bool unquoted = false;
+  bool unblanked = false;
   size_t pos = 0;
   for (bool first = true;; first = false) {
     if (!first && rules.skip_blanks) {
@@ -320,9 +321,8 @@ int mend_fields(const std::string &in, const field_rules &rules, int line, chang
 }
 
 bool only_blanks(const std::string &s, bool commas_too) {
-  for (char c : s)
-    if (!is_blank(c) && !(commas_too && c == ',')) return false;
-  return true;
+  return std::all_of(s.begin(), s.end(),
+                     [commas_too](char c) { return is_blank(c) || (commas_too && c == ','); });
 }
 
 // A body line that ends a leg: "D" or "d" alone, or followed by a comma or blanks.

@@ -119,13 +119,14 @@ std::wstring path_key(const std::string &path) {
   const int n = MultiByteToWideChar(CP_ACP, 0, p.data(), static_cast<int>(p.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0) {
-    MultiByteToWideChar(CP_ACP, 0, p.data(), static_cast<int>(p.size()), &wide[0], n);
-    CharUpperBuffW(&wide[0], static_cast<DWORD>(n));
+    MultiByteToWideChar(CP_ACP, 0, p.data(), static_cast<int>(p.size()), wide.data(), n);
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(n));
   }
   return wide;
 }
 
-int encode_ansi(void *, uint32_t code_point, char *out) {
+int encode_ansi(void *user, uint32_t code_point, char *out) {
+  (void)user;  // the system's code page needs nothing more
   wchar_t wide[2];
   int units = 1;
   if (code_point >= 0x10000) {

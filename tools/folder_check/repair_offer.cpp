@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "tools/folder_check/repair_folder.h"
 #include "tools/folder_check/repair_report.h"
 #include "tools/folder_check/repair_texts.h"
@@ -37,9 +35,9 @@ int offer_repair(const folder_report &report, const std::string &page, text_lang
   const int candidates = repair_candidates(report, code_page);
   if (candidates == 0) return 0;
   const std::string out = repair_folder_beside(page);
-  char prompt[4096];
-  std::snprintf(prompt, sizeof prompt, repair_text(candidates == 1 ? RT_OFFER_ONE : RT_OFFER, language), candidates,
-                ansi_as_utf8(out).c_str());
+  const std::string prompt =
+      repair_format(repair_text(candidates == 1 ? RT_OFFER_ONE : RT_OFFER, language), candidates,
+                    ansi_as_utf8(out).c_str());
   write_text(1, "\n" + utf8_as_ansi(prompt));
   if (!repair_answer_is_yes(read_line())) return 0;
   repair_run run;

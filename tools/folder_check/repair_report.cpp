@@ -8,8 +8,7 @@
 
 #include "tools/folder_check/repair_texts.h"
 
-namespace {
-std::string format(const char *fmt, ...) {
+std::string repair_format(const char *fmt, ...) {
   char buffer[2048];
   va_list args;
   va_start(args, fmt);
@@ -18,6 +17,7 @@ std::string format(const char *fmt, ...) {
   return buffer;
 }
 
+namespace {
 std::string convert(const std::string &text, unsigned from, unsigned to) {
   bool ascii = true;
   for (char c : text)
@@ -30,7 +30,7 @@ std::string convert(const std::string &text, unsigned from, unsigned to) {
   const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
   if (m <= 0) return text;
   std::string out(static_cast<size_t>(m), '\0');
-  WideCharToMultiByte(to, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
+  WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
   return out;
 }
 
@@ -39,8 +39,8 @@ std::string shown(const std::string &ansi) { return ansi_as_utf8(ansi); }
 
 std::string where(const repair_change &c, text_language language) {
   if (c.lines <= 0) return "";
-  if (c.lines == 1) return " (" + format(repair_text(RT_ON_LINE, language), c.first_line) + ")";
-  return " (" + format(repair_text(RT_ON_LINES, language), c.lines, c.first_line) + ")";
+  if (c.lines == 1) return " (" + repair_format(repair_text(RT_ON_LINE, language), c.first_line) + ")";
+  return " (" + repair_format(repair_text(RT_ON_LINES, language), c.lines, c.first_line) + ")";
 }
 
 std::string copy_path(const repair_run &run, const repair_file &file) {
@@ -56,7 +56,7 @@ std::vector<std::string> repair_change_lines(const repair_file &file, unsigned c
   std::vector<std::string> out;
   for (const repair_change &c : file.mend.changes)
     if (c.mend >= 0 && c.mend < REPAIR_MEND_COUNT)
-      out.push_back(format(repair_text(RT_MEND_UTF16LE + c.mend, language), code_page) +
+      out.push_back(repair_format(repair_text(RT_MEND_UTF16LE + c.mend, language), code_page) +
                     where(c, language));
   return out;
 }
@@ -78,24 +78,24 @@ std::string repair_outcome_text(const repair_file &file, const repair_run &run,
     case REPAIR_FILE_STILL_NO_LEGS: return repair_text(RT_STILL_NO_LEGS, language);
     case REPAIR_FILE_NOTHING:
       if (m.outcome == REPAIR_NOT_NEEDED) return repair_text(RT_CHANGED_MEANWHILE, language);
-      return format(repair_text(RT_NOTHING, language), shown(file.reason).c_str());
+      return repair_format(repair_text(RT_NOTHING, language), shown(file.reason).c_str());
     case REPAIR_FILE_EXISTS:
-      return format(repair_text(RT_EXISTS, language), copy_path(run, file).c_str());
+      return repair_format(repair_text(RT_EXISTS, language), copy_path(run, file).c_str());
     case REPAIR_FILE_WRITE_FAILED:
-      return format(repair_text(RT_WRITE_FAILED, language), copy_path(run, file).c_str(),
+      return repair_format(repair_text(RT_WRITE_FAILED, language), copy_path(run, file).c_str(),
                     static_cast<unsigned long>(file.error));
     case REPAIR_FILE_UNREADABLE:
       if (file.error)
-        return format(repair_text(RT_READ_FAILED, language), static_cast<unsigned long>(file.error));
-      return format(repair_text(RT_UNREADABLE, language), shown(file.reason).c_str());
+        return repair_format(repair_text(RT_READ_FAILED, language), static_cast<unsigned long>(file.error));
+      return repair_format(repair_text(RT_UNREADABLE, language), shown(file.reason).c_str());
   }
   switch (m.outcome) {
     case REPAIR_UNMAPPABLE:
-      return format(repair_text(RT_UNMAPPABLE, language), m.line,
+      return repair_format(repair_text(RT_UNMAPPABLE, language), m.line,
                     static_cast<unsigned long>(m.code_point), run.code_page);
-    case REPAIR_BROKEN_ENCODING: return format(repair_text(RT_BROKEN_ENCODING, language), m.line);
-    case REPAIR_QUOTED_FIELD: return format(repair_text(RT_QUOTED_FIELD, language), m.line);
-    case REPAIR_COMMA_IN_FIELD: return format(repair_text(RT_COMMA_IN_FIELD, language), m.line);
+    case REPAIR_BROKEN_ENCODING: return repair_format(repair_text(RT_BROKEN_ENCODING, language), m.line);
+    case REPAIR_QUOTED_FIELD: return repair_format(repair_text(RT_QUOTED_FIELD, language), m.line);
+    case REPAIR_COMMA_IN_FIELD: return repair_format(repair_text(RT_COMMA_IN_FIELD, language), m.line);
   }
   return repair_text(RT_AMBIGUOUS, language);
 }
@@ -106,22 +106,22 @@ std::string repair_run_problem(const repair_run &run, text_language language) {
   out = out_text.c_str();
   switch (run.state) {
     case REPAIR_RUN_INSIDE_FOLDER:
-      return format(repair_text(RT_INSIDE_FOLDER, language), out, shown(run.folder).c_str());
-    case REPAIR_RUN_OUT_IS_FILE: return format(repair_text(RT_OUT_IS_FILE, language), out);
+      return repair_format(repair_text(RT_INSIDE_FOLDER, language), out, shown(run.folder).c_str());
+    case REPAIR_RUN_OUT_IS_FILE: return repair_format(repair_text(RT_OUT_IS_FILE, language), out);
     case REPAIR_RUN_OUT_NOT_MADE:
-      if (run.error == ERROR_ACCESS_DENIED) return format(repair_text(RT_OUT_DENIED, language), out);
+      if (run.error == ERROR_ACCESS_DENIED) return repair_format(repair_text(RT_OUT_DENIED, language), out);
       if (run.error == ERROR_PATH_NOT_FOUND)
-        return format(repair_text(RT_OUT_NO_PARENT, language), out);
-      return format(repair_text(RT_OUT_NOT_MADE, language), out,
+        return repair_format(repair_text(RT_OUT_NO_PARENT, language), out);
+      return repair_format(repair_text(RT_OUT_NOT_MADE, language), out,
                     static_cast<unsigned long>(run.error));
-    case REPAIR_RUN_OUT_TOO_LONG: return format(repair_text(RT_OUT_TOO_LONG, language), out);
+    case REPAIR_RUN_OUT_TOO_LONG: return repair_format(repair_text(RT_OUT_TOO_LONG, language), out);
   }
   return "";
 }
 
 std::string format_repair_run(const repair_run &run, text_language language) {
   if (run.state != REPAIR_RUN_DONE) return repair_run_problem(run, language) + "\n";
-  std::string out = format(repair_text(RT_HEAD, language), shown(run.folder).c_str(),
+  std::string out = repair_format(repair_text(RT_HEAD, language), shown(run.folder).c_str(),
                            shown(run.out).c_str()) +
                     "\n\n";
   int not_mended = 0;
@@ -132,12 +132,12 @@ std::string format_repair_run(const repair_run &run, text_language language) {
     const std::string outcome = repair_outcome_text(f, run, language);
     if (!outcome.empty()) out += "  " + outcome + "\n";
     if (f.state == REPAIR_FILE_KEPT || f.state == REPAIR_FILE_NOT_KEPT)
-      out += "  " + format(repair_text(RT_LEGS, language), f.mend.legs_before, f.legs_read_back) +
+      out += "  " + repair_format(repair_text(RT_LEGS, language), f.mend.legs_before, f.legs_read_back) +
              "\n";
     else
-      out += "  " + format(repair_text(RT_LEGS_NONE, language), f.mend.legs_before) + "\n";
+      out += "  " + repair_format(repair_text(RT_LEGS_NONE, language), f.mend.legs_before) + "\n";
     if (f.state == REPAIR_FILE_KEPT)
-      out += "  " + format(repair_text(RT_KEPT, language), copy_path(run, f).c_str()) + "\n";
+      out += "  " + repair_format(repair_text(RT_KEPT, language), copy_path(run, f).c_str()) + "\n";
     else if (f.mend.legs_before == 0)
       ++not_mended;
   }
@@ -148,11 +148,11 @@ std::string format_repair_run(const repair_run &run, text_language language) {
   }
   out += "\n";
   if (kept > 0)
-    out += format(repair_text(RT_WRITTEN, language), kept, shown(run.out).c_str()) + "\n";
-  out += format(repair_text(RT_NOT_MENDED, language), not_mended) + "\n";
-  out += format(repair_text(RT_ALREADY_GOOD, language), run.already_good) + "\n\n";
+    out += repair_format(repair_text(RT_WRITTEN, language), kept, shown(run.out).c_str()) + "\n";
+  out += repair_format(repair_text(RT_NOT_MENDED, language), not_mended) + "\n";
+  out += repair_format(repair_text(RT_ALREADY_GOOD, language), run.already_good) + "\n\n";
   if (kept > 0)
-    out += format(repair_text(RT_NEXT_STEP, language), shown(run.out).c_str(),
+    out += repair_format(repair_text(RT_NEXT_STEP, language), shown(run.out).c_str(),
                   shown(run.folder).c_str());
   else
     out += repair_text(RT_NOTHING_WRITTEN, language);
@@ -161,7 +161,7 @@ std::string format_repair_run(const repair_run &run, text_language language) {
 
 void repair_page_section(const repair_run &run, text_language language, report_repairs *section) {
   section->heading = repair_text(RT_PAGE_HEADING, language);
-  section->intro = format(repair_text(RT_PAGE_INTRO, language), shown(run.out).c_str());
+  section->intro = repair_format(repair_text(RT_PAGE_INTRO, language), shown(run.out).c_str());
   section->file_head = repair_text(RT_PAGE_FILE, language);
   section->changes_head = repair_text(RT_PAGE_CHANGES, language);
   section->legs_head = repair_text(RT_PAGE_LEGS, language);

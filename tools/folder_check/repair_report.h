@@ -29,6 +29,9 @@ std::string repair_run_problem(const repair_run &run, text_language language);
 // The report page's section of the run: a row for every kept copy, with what was changed.
 void repair_page_section(const repair_run &run, text_language language, report_repairs *section);
 
+// A text of the table filled in as printf fills a format.
+std::string repair_format(const char *fmt, ...);
+
 // Text in the system's ANSI code page from UTF-8 (a character the code page has not shows
 // as "?"), and the other way.
 std::string utf8_as_ansi(const std::string &utf8);
