@@ -45,6 +45,28 @@ std::string full_path(const std::string &path) {
   if (n == 0 || n >= sizeof out) return path;
   return out;
 }
+// --repair OUT: the copies written, the repair's text, its section of the page; the exit code,
+// or -1 when the repair could not start or its text not be written (said on the error stream).
+int repair_into(const folder_report &report, const std::string &out, bool force,
+                report_repairs *repairs) {
+  repair_run run;
+  repair_folder(report, out.c_str(), force, repair_system_code_page(), &run);
+  if (run.state != REPAIR_RUN_DONE) {
+    error(utf8_as_ansi(repair_run_problem(run, check_language())));
+    return -1;
+  }
+  if (!write_text(1, utf8_as_ansi(format_repair_run(run, check_language())))) {
+    error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
+    return -1;
+  }
+  repair_page_section(run, check_language(), repairs);
+  // The files after the break were neither checked nor mended.
+  if (report.listing_broke_off) {
+    write_text(2, kProgram + listing_problem(report) + "\n");
+    return 2;
+  }
+  return repair_exit_code(run);
+}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -134,19 +156,8 @@ int main(int argc, char **argv) {
   int result = code;
   report_repairs repairs;
   if (repair) {
-    repair_run run;
-    repair_folder(report, repair_out.c_str(), force, repair_system_code_page(), &run);
-    if (run.state != REPAIR_RUN_DONE)
-      return error(utf8_as_ansi(repair_run_problem(run, check_language())));
-    if (!write_text(1, utf8_as_ansi(format_repair_run(run, check_language()))))
-      return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
-    repair_page_section(run, check_language(), &repairs);
-    result = repair_exit_code(run);
-    // The files after the break were neither checked nor mended.
-    if (report.listing_broke_off) {
-      write_text(2, kProgram + listing_problem(report) + "\n");
-      result = 2;
-    }
+    result = repair_into(report, repair_out, force, &repairs);
+    if (result < 0) return 2;
   } else {
     if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report)))
       return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
