@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tools/darts/darts_scores.h"
 #include "tools/report/leg_checks.h"
 
 namespace {
@@ -24,15 +25,15 @@ match_record make_leg(int32_t start, std::initializer_list<int> rounds) {
 TEST(LegChecks, ImpossibleVisitsAndCheckouts) {
   std::vector<int> visits, checkouts;
   for (int s = 0; s <= 200; ++s) {
-    if (!possible_visit(s) && s <= 180) visits.push_back(s);
-    if (!possible_checkout(s) && s >= 2 && s <= 170) checkouts.push_back(s);
+    if (!darts_possible_visit(s) && s <= 180) visits.push_back(s);
+    if (!darts_possible_checkout(s) && s >= 2 && s <= 170) checkouts.push_back(s);
   }
   EXPECT_EQ(visits, (std::vector<int>{163, 166, 169, 172, 173, 175, 176, 178, 179}));
   EXPECT_EQ(checkouts, (std::vector<int>{159, 162, 163, 165, 166, 168, 169}));
-  for (int s : {181, 200, 301, -1}) EXPECT_FALSE(possible_visit(s)) << s;
-  for (int s : {0, 1, 171, 180, 201, 301}) EXPECT_FALSE(possible_checkout(s)) << s;
-  for (int s : {0, 3, 177, 180}) EXPECT_TRUE(possible_visit(s)) << s;
-  for (int s : {2, 3, 50, 161, 164, 167, 170}) EXPECT_TRUE(possible_checkout(s)) << s;
+  for (int s : {181, 200, 301, -1}) EXPECT_FALSE(darts_possible_visit(s)) << s;
+  for (int s : {0, 1, 171, 180, 201, 301}) EXPECT_FALSE(darts_possible_checkout(s)) << s;
+  for (int s : {0, 3, 177, 180}) EXPECT_TRUE(darts_possible_visit(s)) << s;
+  for (int s : {2, 3, 50, 161, 164, 167, 170}) EXPECT_TRUE(darts_possible_checkout(s)) << s;
 }
 
 TEST(LegChecks, FirstScoreThatCannotHaveBeenThrown) {

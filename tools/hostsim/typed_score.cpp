@@ -3,29 +3,8 @@
 #include <cstring>
 
 namespace {
-// Totals below 180 that no three darts make.
-const int kNoVisit[] = {179, 178, 176, 175, 173, 172, 169, 166, 163};
-// Totals of at most 170 that three darts cannot finish on a double.
-const int kNoCheckout[] = {169, 168, 166, 165, 163, 162, 159};
-
-bool listed(const int *list, size_t n, int v) {
-  for (size_t i = 0; i < n; ++i)
-    if (list[i] == v) return true;
-  return false;
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
-
-bool darts_possible_visit(int total) {
-  return total >= 0 && total <= 180 &&
-         !listed(kNoVisit, sizeof kNoVisit / sizeof kNoVisit[0], total);
-}
-
-bool darts_possible_checkout(int total) {
-  return total >= 2 && total <= 170 &&
-         !listed(kNoCheckout, sizeof kNoCheckout / sizeof kNoCheckout[0], total);
-}
 
 typed_kind typed_score_read(const char *line, int *score, std::string *why) {
   why->clear();

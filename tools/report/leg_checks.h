@@ -17,11 +17,6 @@ struct leg_problem {
   int score;  // the score in that round, as a positive number
 };
 
-// Whether three darts can score total (each dart 0, 1-20, a double, a treble, 25 or 50).
-bool possible_visit(int total);
-// Whether three darts or fewer can score total with the last on a double or the bull.
-bool possible_checkout(int total);
-
 // The first score of the leg that cannot have been thrown: the visits before the marked score,
 // then the marked score as a checkout. kind is LEG_THROWABLE when there is none.
 void check_leg(const match_record &record, leg_problem *out);
