@@ -53,26 +53,30 @@ capture() {  # capture <output png> <locale>
 capture docs/dialog-en.png C.UTF-8
 capture docs/dialog-ja.png ja_JP.UTF-8
 
-# The report of the same folder, written by the check into the prefix and shown at 1280x900:
-# the heading, the players' table with its histograms and the files.
-report="$WINEPREFIX/drive_c/Darts/report.html"
-rm -f "$report"
-if ! xvfb-run -a bash cmake/wine-run.sh "$check" 'C:\Darts\matches' --html 'C:\Darts\report.html' >/dev/null \
-   || [ ! -s "$report" ]; then
-  echo "the folder check wrote no report" >&2
-  exit 1
-fi
+# The report of the same folder in each language, written by the check into the prefix and
+# shown at 1280x900: the heading, the players' table with its histograms and the files.
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
        --disable-component-update --disable-sync --hide-scrollbars --window-size=1280,900)
 if [ "$(id -u)" = 0 ]; then flags+=(--no-sandbox); fi
-rm -f "$work/report.png"
-chromium "${flags[@]}" --user-data-dir="$work/chromium" --screenshot="$work/report.png" \
-  "file://$report" >"$work/chromium.log" 2>&1 || true
-if [ ! -s "$work/report.png" ]; then
-  echo "Chromium took no screenshot of the report" >&2
-  cat "$work/chromium.log" >&2
-  exit 1
-fi
-# Written again without its time stamps, so the file's bytes follow the picture alone.
-convert "$work/report.png" -strip docs/report.png
-echo "wrote docs/report.png ($(identify -format '%wx%h' docs/report.png))"
+report_shot() {  # report_shot <output png> <--lang value>
+  local out="$1" lang="$2" report="$WINEPREFIX/drive_c/Darts/report-$2.html"
+  rm -f "$report" "$work/report.png"
+  if ! xvfb-run -a bash cmake/wine-run.sh "$check" 'C:\Darts\matches' --lang "$lang" \
+       --html "C:\\Darts\\report-$lang.html" >/dev/null || [ ! -s "$report" ]; then
+    echo "the folder check wrote no report" >&2
+    exit 1
+  fi
+  chromium "${flags[@]}" --user-data-dir="$work/chromium" --screenshot="$work/report.png" \
+    "file://$report" >"$work/chromium.log" 2>&1 || true
+  if [ ! -s "$work/report.png" ]; then
+    echo "Chromium took no screenshot of the report" >&2
+    cat "$work/chromium.log" >&2
+    exit 1
+  fi
+  # Written again without its time stamps, so the file's bytes follow the picture alone.
+  convert "$work/report.png" -strip "$out"
+  echo "wrote $out ($(identify -format '%wx%h' "$out"))"
+}
+
+report_shot docs/report.png en
+report_shot docs/report-ja.png ja

@@ -6,6 +6,11 @@
 # the transcript streamed, and scores typed at the terminal.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The demo runs in a virtual display of its own (scripts/demo.sh), so it gets a Wine prefix of its
+# own too: a prefix's desktop process stays with the display that started it, and the other
+# tests' programs in the build's prefix, on the run's display, lost their windows when a demo's
+# display closed under them (BadWindow on the desktop's window, seen under Wine 10).
+export WINEPREFIX="${WINEPREFIX:-$BUILD/wine}-demo-quiet"
 work=$(mktemp -d /tmp/x7r_demo_quiet.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 noise='X connection|XIO|Xlib|^wine: |^[0-9a-f]{4}:(err|fixme|warn)'

@@ -12,6 +12,11 @@
 set -u
 readme=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The demo runs in a virtual display of its own (scripts/demo.sh), so it gets a Wine prefix of its
+# own too: a prefix's desktop process stays with the display that started it, and the other
+# tests' programs in the build's prefix, on the run's display, lost their windows when a demo's
+# display closed under them (BadWindow on the desktop's window, seen under Wine 10).
+export WINEPREFIX="${WINEPREFIX:-$BUILD/wine}-readme-demo"
 work=$(mktemp -d /tmp/x7r_readme_demo.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
