@@ -9,6 +9,7 @@
 #include <string>
 
 #include "check_support.h"
+#include "support/support.h"
 #include "tools/folder_check/check_texts.h"
 #include "tools/folder_check/double_click.h"
 #include "tools/ui_driver/ui_driver.h"
@@ -130,6 +131,9 @@ struct chooser_job {
   const char *choose;          // the folder to choose; nullptr: Cancel
   std::string shown;           // what the tree showed
   bool page_expected;          // whether to wait for the stand-in browser
+  // What the user types: the answer to the offer of a repair (the fixtures have files to mend;
+  // Enter alone says no), then the Enter that closes the window.
+  std::string typed = "\r\n\r\n";
 };
 
 void drive_chooser(ui_run *run, void *arg) {
@@ -172,7 +176,7 @@ double_click_result run_with_chooser(const std::string &program_dir, chooser_job
   HANDLE in_r, in_w;
   CreatePipe(&in_r, &in_w, &sa, 0);
   DWORD wrote = 0;
-  WriteFile(in_w, "\r\n", 2, &wrote, nullptr);
+  WriteFile(in_w, job->typed.data(), static_cast<DWORD>(job->typed.size()), &wrote, nullptr);
   HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   std_handles saved = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE), nullptr};
@@ -300,5 +304,66 @@ TEST_F(DoubleClick, ProgramWithAConsoleOfItsOwnOpensTheChooser) {
   WaitForSingleObject(pi.hProcess, 10000);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
+}
+// A folder with files to mend: the run offers the repair into a new folder beside the report,
+// writes the copies on a yes, and the page the browser gets lists each with what changed; on
+// a no nothing is written. The match files stay as they are either way.
+TEST_F(DoubleClick, TheRepairIsOfferedBesideTheReportAndThePageListsTheCopies) {
+  set_check_language(text_language_english);
+  const std::string catcher = program_folder() + "\\page_catcher.exe";
+  page_association association = register_stand_in("\"" + catcher + "\" \"%1\"");
+  const std::string program_dir = make_temp_folder("x7r_dc_repair_program");
+  const std::string matches = make_temp_folder("x7r_dc_repair_matches");
+  const std::string fixtures = program_folder() + "\\repair_fixtures";
+  for (const char *name : {"lf_only.csv", "semicolon.csv", "quoted_comma.csv", "good.csv"})
+    write_bytes(matches + "\\" + name, read_all(fixtures + "\\" + name));
+  write_bytes(program_dir + "\\x7r_ghost.x7r", "MZ");
+  write_bytes(program_dir + "\\x7r_ghost.ini", "[CSV]\r\npath=" + matches + "\r\n");
+  const std::string page = report_page_path();
+  const std::string beside = page.substr(0, page.find_last_of('\\')) + "\\x7r_ghost_repaired";
+  support_remove_tree(beside);
+
+  const std::string leaf = matches.substr(matches.find_last_of('\\') + 1);
+  chooser_job no = {leaf, matches.c_str(), "", true};
+  double_click_result r = run_with_chooser(program_dir, &no);
+  EXPECT_TRUE(r.driven) << r.failure;
+  const std::string offer = "\n2 match files can be mended. Write repaired copies into " + beside +
+                            "? Type Y and press Enter for yes, or just Enter for no: ";
+  EXPECT_NE(std::string::npos, r.out.find(offer)) << r.out;
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(beside.c_str()));
+  EXPECT_EQ(std::string::npos, read_all(page).find("id=\"repairs\""));
+
+  chooser_job yes = {leaf, matches.c_str(), "", true, "y\r\n\r\n"};
+  r = run_with_chooser(program_dir, &yes);
+  EXPECT_TRUE(r.driven) << r.failure;
+  EXPECT_EQ(page, r.opened);
+  const size_t asked = r.out.find(offer);
+  const size_t repaired = r.out.find("Repairing the match files of " + matches + " into " + beside + ":");
+  const size_t opened = r.out.find("The report opens in your web browser: " + page);
+  EXPECT_NE(std::string::npos, asked) << r.out;
+  EXPECT_NE(std::string::npos, repaired) << r.out;
+  EXPECT_NE(std::string::npos, opened) << r.out;
+  EXPECT_TRUE(asked < repaired && repaired < opened) << r.out;
+  EXPECT_EQ(read_all(fixtures + "\\good.csv"), read_all(beside + "\\lf_only.csv"));
+  EXPECT_EQ(read_all(fixtures + "\\good.csv"), read_all(beside + "\\semicolon.csv"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((beside + "\\quoted_comma.csv").c_str()));
+  const std::string html = read_all(page);
+  const size_t section = html.find("<h2 id=\"repairs\">Repaired copies</h2>");
+  ASSERT_NE(std::string::npos, section);
+  EXPECT_NE(std::string::npos, html.find("<tr><td>lf_only.csv</td>", section));
+  EXPECT_NE(std::string::npos, html.find("<tr><td>semicolon.csv</td>", section));
+  for (const char *name : {"lf_only.csv", "semicolon.csv", "quoted_comma.csv", "good.csv"})
+    EXPECT_EQ(read_all(fixtures + "\\" + name), read_all(matches + "\\" + name)) << name;
+
+  // Asked again, the repair goes into another new folder.
+  chooser_job again = {leaf, matches.c_str(), "", true, "Y\r\n\r\n"};
+  r = run_with_chooser(program_dir, &again);
+  EXPECT_NE(std::string::npos, r.out.find("into " + beside + " (2):")) << r.out;
+  EXPECT_EQ(read_all(fixtures + "\\good.csv"), read_all(beside + " (2)\\lf_only.csv"));
+
+  support_remove_tree(beside);
+  support_remove_tree(beside + " (2)");
+  unregister_stand_in(association);
+  DeleteFileA(page.c_str());
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "config/folder_chooser.h"
 #include "tools/folder_check/check_texts.h"
 #include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/repair_offer.h"
 #include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
 #include "tools/report/report_html.h"
@@ -99,6 +100,9 @@ int run_double_click(const std::string &program_dir, HWND owner,
       report_input input;
       folder_report_input(report, &input);
       const std::string page = report_page_path();
+      // Files that can be mended: the repair is offered before the page is written, so the
+      // page lists the copies made.
+      offer_repair(report, page, check_language(), &input.repairs);
       if (!write_report_html(input, page.c_str(), check_language())) {
         write_text(1, check_textf(IDS_ERR_HTML_NOT_WRITTEN, page.c_str()) + "\n");
       } else if (open_in_browser(page)) {

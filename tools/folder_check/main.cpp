@@ -12,6 +12,9 @@
 #include "tools/folder_check/command_line.h"
 #include "tools/folder_check/double_click.h"
 #include "tools/folder_check/folder_report.h"
+#include "tools/folder_check/repair_folder.h"
+#include "tools/folder_check/repair_report.h"
+#include "tools/folder_check/repair_texts.h"
 #include "tools/folder_check/report_input.h"
 #include "tools/folder_check/report_text.h"
 #include "tools/report/report_html.h"
@@ -42,6 +45,28 @@ std::string full_path(const std::string &path) {
   if (n == 0 || n >= sizeof out) return path;
   return out;
 }
+// --repair OUT: the copies written, the repair's text, its section of the page; the exit code,
+// or -1 when the repair could not start or its text not be written (said on the error stream).
+int repair_into(const folder_report &report, const std::string &out, bool force,
+                report_repairs *repairs) {
+  repair_run run;
+  repair_folder(report, out.c_str(), force, repair_system_code_page(), &run);
+  if (run.state != REPAIR_RUN_DONE) {
+    error(utf8_as_ansi(repair_run_problem(run, check_language())));
+    return -1;
+  }
+  if (!write_text(1, utf8_as_ansi(format_repair_run(run, check_language())))) {
+    error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
+    return -1;
+  }
+  repair_page_section(run, check_language(), repairs);
+  // The files after the break were neither checked nor mended.
+  if (report.listing_broke_off) {
+    write_text(2, kProgram + listing_problem(report) + "\n");
+    return 2;
+  }
+  return repair_exit_code(run);
+}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -63,6 +88,9 @@ int main(int argc, char **argv) {
   std::string json;
   std::string folder;
   bool have_folder = false;
+  std::string repair_out;
+  bool repair = false;
+  bool force = false;
   bool options_done = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
@@ -85,6 +113,17 @@ int main(int argc, char **argv) {
         (arg == "--html" ? html : json) = args[++i];
         continue;
       }
+      if (arg == "--repair") {
+        if (i + 1 >= args.size() || args[i + 1].empty())
+          return usage_error(utf8_as_ansi(repair_text(RT_ERR_NEEDS_FOLDER, check_language())));
+        repair_out = args[++i];
+        repair = true;
+        continue;
+      }
+      if (arg == "--force") {
+        force = true;
+        continue;
+      }
       if (arg == "--lang") {
         text_language language;
         if (i + 1 >= args.size() || !parse_text_language(args[i + 1].c_str(), &language))
@@ -103,6 +142,10 @@ int main(int argc, char **argv) {
     have_folder = true;
   }
   if (!have_folder) return usage_error(check_text(IDS_ERR_NO_FOLDER));
+  if (force && !repair)
+    return usage_error(utf8_as_ansi(repair_text(RT_ERR_FORCE_ALONE, check_language())));
+  if (repair && list)
+    return usage_error(utf8_as_ansi(repair_text(RT_ERR_LIST_AND_REPAIR, check_language())));
   if (argument_lost_characters(folder))
     return error(check_textf(IDS_ERR_NAME_NOT_IN_CODE_PAGE, GetACP()));
 
@@ -110,13 +153,21 @@ int main(int argc, char **argv) {
   build_folder_report(full_path(folder).c_str(), &report);
   const int code = folder_report_exit_code(report);
   if (code == 2 && !report.listing_broke_off) return error(folder_problem(report));
-  if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report)))
-    return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
-  // The full report tells of a listing that broke off; the short listing has no room for it.
-  if (list && report.listing_broke_off) write_text(2, kProgram + listing_problem(report) + "\n");
+  int result = code;
+  report_repairs repairs;
+  if (repair) {
+    result = repair_into(report, repair_out, force, &repairs);
+    if (result < 0) return 2;
+  } else {
+    if (!write_text(1, list ? format_folder_list(report) : format_folder_report(report)))
+      return error(check_text(IDS_ERR_STDOUT_NOT_WHOLE));
+    // The full report tells of a listing that broke off; the short listing has no room for it.
+    if (list && report.listing_broke_off) write_text(2, kProgram + listing_problem(report) + "\n");
+  }
   if (!html.empty() || !json.empty()) {
     report_input input;
     folder_report_input(report, &input);
+    input.repairs = repairs;
     if (!html.empty()) {
       const std::string path = full_path(html);
       if (!write_report_html(input, path.c_str(), check_language()))
@@ -130,5 +181,5 @@ int main(int argc, char **argv) {
       write_text(list ? 2 : 1, check_textf(IDS_WROTE_JSON, path.c_str()));
     }
   }
-  return code;
+  return result;
 }

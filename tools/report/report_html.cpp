@@ -614,6 +614,8 @@ void write_page(const report_model &m, text_language language, report_output *ou
   }
   players_section(&w, m);
   files_section(&w, m);
+  append_repairs_html(m.input->repairs, w.out);
+  w.block();
   legs_sections(&w, m);
   w.raw("</main>\n");
   script_texts(&w, language);

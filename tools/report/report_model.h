@@ -10,6 +10,7 @@
 #include "records/match_record.h"
 #include "tools/report/leg_checks.h"
 #include "tools/report/leg_figures.h"
+#include "tools/report/report_repairs.h"
 
 struct report_file {
   std::string name;    // file name within the folder
@@ -29,6 +30,7 @@ struct report_input {
   std::string listing_problem;  // why the folder's listing broke off part-way; empty when whole
   std::vector<report_file> files;
   std::vector<report_record> records;  // in reading order
+  report_repairs repairs;  // the repaired copies the check wrote in this run, if any (UTF-8)
 };
 
 // One start score of a player: the legs the ghost can replay for that player and start score.
