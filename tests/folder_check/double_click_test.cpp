@@ -15,8 +15,24 @@
 #include "tools/ui_driver/ui_driver.h"
 
 namespace {
+// One at a time, across the test processes CTest runs at once: every double-click run writes
+// the same page in the temporary folder, the stand-in browser reports into one file, and the
+// .html association it is registered under belongs to the whole prefix.
 struct DoubleClick : ::testing::Test {
-  void TearDown() override { remove_temp_folders(); }
+  HANDLE one_at_a_time = nullptr;
+  void SetUp() override {
+    one_at_a_time = CreateMutexA(nullptr, FALSE, "x7r_ghost_double_click_tests");
+    ASSERT_NE(nullptr, one_at_a_time);
+    // WAIT_ABANDONED (a test process that died holding it) hands it on as well.
+    WaitForSingleObject(one_at_a_time, INFINITE);
+  }
+  void TearDown() override {
+    remove_temp_folders();
+    if (one_at_a_time) {
+      ReleaseMutex(one_at_a_time);
+      CloseHandle(one_at_a_time);
+    }
+  }
 };
 
 TEST_F(DoubleClick, PluginsFolderFromTheSettingsFileBesideTheProgram) {
@@ -321,7 +337,9 @@ TEST_F(DoubleClick, TheRepairIsOfferedBesideTheReportAndThePageListsTheCopies) {
   write_bytes(program_dir + "\\x7r_ghost.ini", "[CSV]\r\npath=" + matches + "\r\n");
   const std::string page = report_page_path();
   const std::string beside = page.substr(0, page.find_last_of('\\')) + "\\x7r_ghost_repaired";
+  // Folders an earlier run left behind would make the new folder another one.
   support_remove_tree(beside);
+  support_remove_tree(beside + " (2)");
 
   const std::string leaf = matches.substr(matches.find_last_of('\\') + 1);
   chooser_job no = {leaf, matches.c_str(), "", true};
