@@ -185,7 +185,10 @@ double_click_result run_with_chooser(const std::string &program_dir, chooser_job
   double_click_result r = {-1, "", "", false, ""};
   const std::string work = make_temp_folder("x7r_dc_io");
   const std::string out_path = work + "\\out.txt";
-  const std::string opened_path = program_folder() + "\\opened_page.txt";
+  // Where the stand-in browser says what it was asked to open (see page_catcher.cpp).
+  char temp[MAX_PATH];
+  const DWORD temp_length = GetTempPathA(sizeof temp, temp);
+  const std::string opened_path = std::string(temp, temp_length) + "x7r_opened_page.txt";
   DeleteFileA(opened_path.c_str());
 
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};

@@ -1,16 +1,16 @@
 // A stand-in web browser for the double-click test: registered for .html pages while the test
-// runs, it writes the path it was asked to open into opened_page.txt beside itself, and ends.
+// runs, it writes the path it was asked to open into x7r_opened_page.txt in the user's temporary
+// folder (one for each Wine prefix, so runs of the tests side by side keep apart), and ends.
 #include <windows.h>
 
 #include <cstring>
 
 int main(int argc, char **argv) {
   char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return 1;
-  char *slash = std::strrchr(path, '\\');
-  if (!slash || static_cast<size_t>(slash - path) + 17 >= sizeof path) return 1;
-  std::strcpy(slash + 1, "opened_page.txt");
+  const char name[] = "x7r_opened_page.txt";
+  DWORD n = GetTempPathA(sizeof path, path);
+  if (n == 0 || n + sizeof name > sizeof path) return 1;
+  std::strcpy(path + n, name);
   HANDLE out = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
   if (out == INVALID_HANDLE_VALUE) return 1;
